@@ -1,0 +1,74 @@
+// Drives A: to E:, each a FAT image, a block device or a host directory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One entry of a directory, as the DOS directory search reports it.
+struct DirectoryEntry {
+  std::string name;            // NAME.EXT, upper case; a volume label by its own rule
+  std::uint8_t attributes = 0; // 0x01 read-only, 0x02 hidden, 0x04 system, 0x08 label, 0x10 directory, 0x20 archive
+  std::uint32_t packedTime = 0;  // high word date, low word time, DOS packing
+  std::uint32_t size = 0;
+  friend bool operator==(const DirectoryEntry&, const DirectoryEntry&) = default;
+};
+
+// Result codes are DOS codes: 0 success, 2 file not found, 3 path not found,
+// 5 access denied, 18 no more files / nothing found, 150-162 hardware failures.
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // Closes and reopens the medium, so a changed image or diskette is read afresh.
+  virtual void reset() = 0;
+
+  // Data clusters x cluster size, and free clusters x cluster size, in bytes;
+  // -1 when the medium is missing or unreadable.
+  virtual std::int32_t capacity() = 0;
+  virtual std::int32_t freeSpace() = 0;
+
+  // The entries of the directory named by path (the names of the directories
+  // below the root, upper case 8.3), in directory order. The root lists the
+  // volume label; subdirectories list "." and "..".
+  virtual int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) = 0;
+
+  // The volume label's 11 characters, blank-padded, no dot: 0 found, 18 none.
+  virtual int findVolumeLabel(std::string& label) = 0;
+  // Writes a label where there is none, replaces the existing one, or removes it.
+  // label is 11 characters, blank-padded. A medium that cannot be written refuses
+  // and stays as it was.
+  virtual int createVolumeLabel(std::string_view label) = 0;
+  virtual int renameVolumeLabel(std::string_view label) = 0;
+  virtual int deleteVolumeLabel() = 0;
+};
+
+// The drives the program sees, numbered 1 (A:) to 5 (E:).
+class DriveMap {
+ public:
+  static constexpr int kMaxDrives = 5;
+
+  // Maps drive number 1..5; an empty mapping reads as an empty drive.
+  void map(int number, std::unique_ptr<Drive> drive) {
+    drives_.at(number - 1) = std::move(drive);
+    if (number > highestMapped_) highestMapped_ = number;
+  }
+  // The drive, or null when it is unmapped or out of range.
+  Drive* drive(int number) const {
+    if (number < 1 || number > kMaxDrives) return nullptr;
+    return drives_[number - 1].get();
+  }
+  // The number of logical drives: the highest mapped one, at least 2.
+  int logicalDriveCount() const { return highestMapped_ < 2 ? 2 : highestMapped_; }
+
+ private:
+  std::array<std::unique_ptr<Drive>, kMaxDrives> drives_;
+  int highestMapped_ = 0;
+};
+
+}  // namespace platform

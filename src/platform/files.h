@@ -1,0 +1,45 @@
+// Files of the host, with DOS result codes.
+//
+// Every operation answers a DOS result code: 0 success, 2 file not found,
+// 3 path not found, 4 too many open files, 5 access denied, 100 read error,
+// 101 write error, 150-162 the critical-error codes (150 write-protected,
+// 152 drive not ready, ...). Paths here are host paths.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+enum class FileAccess { ReadOnly, ReadWrite };
+
+class File {
+ public:
+  virtual ~File() = default;
+
+  // Reads up to buffer.size() bytes; count says how many arrived (fewer at the end of the file).
+  virtual int read(std::span<std::uint8_t> buffer, std::size_t& count) = 0;
+  // Writes the bytes; count says how many were written (fewer when the disk is full).
+  virtual int write(std::span<const std::uint8_t> bytes, std::size_t& count) = 0;
+  // Moves to an absolute position.
+  virtual int seek(std::uint64_t position) = 0;
+  // end becomes true when the position is at or past the end of the file.
+  virtual int atEnd(bool& end) = 0;
+  // Closes the file; later calls fail.
+  virtual int close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file. On failure result holds the code and the answer is null.
+  virtual std::unique_ptr<File> open(const std::string& hostPath, FileAccess access, int& result) = 0;
+  // Creates a file for writing, replacing any existing one.
+  virtual std::unique_ptr<File> create(const std::string& hostPath, int& result) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Delivers the keys the user types, as the PC keyboard reports them.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace platform {
+
+// A PC key: an ordinary character (character != 0, scanCode unused), or an
+// extended key (character 0 and its scan code).
+struct PcKey {
+  std::uint8_t character = 0;
+  std::uint8_t scanCode = 0;
+  friend bool operator==(const PcKey&, const PcKey&) = default;
+};
+
+// Thrown out of a key wait when the program must end (a termination signal);
+// the shell catches it and shuts down normally.
+class TerminationRequested : public std::runtime_error {
+ public:
+  TerminationRequested() : std::runtime_error("termination requested") {}
+};
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+
+  // True when a key waits; never waits and consumes nothing.
+  virtual bool keyWaiting() = 0;
+
+  // Waits for the next key and takes it.
+  virtual PcKey waitForKey() = 0;
+};
+
+}  // namespace platform
