@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/presenter.h"
@@ -18,12 +19,17 @@ class GridPresenter final : public Presenter {
   void present(const ScreenImage& image) override {
     shown_ = image;
     ++presentCount_;
+    if (onPresent) onPresent(image);
   }
   void bell() override { ++bells_; }
 
   const ScreenImage& shown() const { return shown_; }
   int presentCount() const { return presentCount_; }
   int bells() const { return bells_; }
+
+  // Called with every image presented, for tests that look at a screen the
+  // program shows only while it waits.
+  std::function<void(const ScreenImage&)> onPresent;
 
  private:
   bool monochrome_;
