@@ -1,15 +1,196 @@
 #include "platform/posix/posix_file_system.h"
 
-namespace platform::posix {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-std::unique_ptr<File> PosixFileSystem::open(const std::string&, FileAccess, int& result) {
-  result = 2;
-  return nullptr;
+#include <cerrno>
+#include <cstdint>
+
+namespace platform::posix {
+namespace {
+
+bool isDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::unique_ptr<File> PosixFileSystem::create(const std::string&, int& result) {
-  result = 5;
-  return nullptr;
+// ENOENT says only that something on the way is missing; DOS tells a missing
+// file (2) from a missing directory (3).
+bool parentDirectoryExists(const std::string& path) {
+  std::string parent = path;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const std::size_t slash = parent.rfind('/');
+  if (slash == std::string::npos) return true;  // a bare name: the current directory
+  parent.resize(slash == 0 ? 1 : slash);
+  return isDirectory(parent);
+}
+
+int openFailure(int error, FileOperation operation, const std::string& path) {
+  if (error == ENOENT) {
+    if (!parentDirectoryExists(path)) return 3;
+    // The directory is there but refuses a new name (a pseudo file system).
+    if (operation == FileOperation::Create) return 5;
+    return 2;
+  }
+  return dosResultFromErrno(error, operation);
+}
+
+class PosixFile final : public File {
+ public:
+  PosixFile(int descriptor, bool writable) : fd_(descriptor), writable_(writable) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  int read(std::span<std::uint8_t> buffer, std::size_t& count) override {
+    count = 0;
+    if (fd_ < 0) return 103;
+    while (count < buffer.size()) {
+      const ssize_t got = ::read(fd_, buffer.data() + count, buffer.size() - count);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return dosResultFromErrno(errno, FileOperation::Read);
+      }
+      if (got == 0) {
+        sawEnd_ = true;
+        break;
+      }
+      count += static_cast<std::size_t>(got);
+    }
+    return 0;
+  }
+
+  int write(std::span<const std::uint8_t> bytes, std::size_t& count) override {
+    count = 0;
+    if (fd_ < 0) return 103;
+    if (!writable_) return 5;
+    while (count < bytes.size()) {
+      const ssize_t put = ::write(fd_, bytes.data() + count, bytes.size() - count);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return dosResultFromErrno(errno, FileOperation::Write);
+      }
+      if (put == 0) break;  // nothing more fits
+      count += static_cast<std::size_t>(put);
+    }
+    return 0;
+  }
+
+  int seek(std::uint64_t position) override {
+    if (fd_ < 0) return 103;
+    if (position > static_cast<std::uint64_t>(INT64_MAX)) return 100;
+    if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return dosResultFromErrno(errno, FileOperation::Seek);
+    sawEnd_ = false;
+    return 0;
+  }
+
+  int atEnd(bool& end) override {
+    end = true;
+    if (fd_ < 0) return 103;
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) return dosResultFromErrno(errno, FileOperation::Read);
+    if (!S_ISREG(info.st_mode)) {
+      // A device or pipe has no size; it has ended once a read came back short.
+      end = sawEnd_;
+      return 0;
+    }
+    const off_t position = ::lseek(fd_, 0, SEEK_CUR);
+    if (position < 0) return dosResultFromErrno(errno, FileOperation::Seek);
+    end = position >= info.st_size;
+    return 0;
+  }
+
+  int close() override {
+    if (fd_ < 0) return 103;
+    const int descriptor = fd_;
+    fd_ = -1;
+    // Linux releases the descriptor even when close reports an error, so no retry.
+    if (::close(descriptor) != 0 && errno != EINTR) return dosResultFromErrno(errno, FileOperation::Close);
+    return 0;
+  }
+
+ private:
+  int fd_;
+  bool writable_;
+  bool sawEnd_ = false;
+};
+
+}  // namespace
+
+int dosResultFromErrno(int error, FileOperation operation) {
+  const bool writing = operation == FileOperation::Write || operation == FileOperation::Close;
+  const bool opening = operation == FileOperation::Open || operation == FileOperation::Create;
+  switch (error) {
+    case ENOENT:
+      return operation == FileOperation::Create ? 3 : 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case EROFS:
+      return 150;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EBADF:
+      return 103;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return 152;
+    case EMEDIUMTYPE:
+      return 157;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      if (operation == FileOperation::Write) return 0;
+      break;
+    default:
+      break;
+  }
+  if (opening) return 5;
+  return writing ? 101 : 100;
+}
+
+std::unique_ptr<File> PosixFileSystem::open(const std::string& hostPath, FileAccess access, int& result) {
+  const bool writable = access == FileAccess::ReadWrite;
+  int descriptor = -1;
+  do {
+    descriptor = ::open(hostPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    result = openFailure(errno, FileOperation::Open, hostPath);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(descriptor);
+    result = 5;  // DOS refuses to open a directory as a file
+    return nullptr;
+  }
+  result = 0;
+  return std::make_unique<PosixFile>(descriptor, writable);
+}
+
+std::unique_ptr<File> PosixFileSystem::create(const std::string& hostPath, int& result) {
+  int descriptor = -1;
+  do {
+    descriptor = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (descriptor < 0 && errno == EINTR);
+  if (descriptor < 0) {
+    result = openFailure(errno, FileOperation::Create, hostPath);
+    return nullptr;
+  }
+  result = 0;
+  return std::make_unique<PosixFile>(descriptor, true);
 }
 
 }  // namespace platform::posix

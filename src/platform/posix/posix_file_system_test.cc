@@ -1,0 +1,217 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "qlb-posix-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+  void writeHostFile(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  static std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  }
+
+  fs::path dir;
+  PosixFileSystem files;
+};
+
+struct OpenCase {
+  std::string what;
+  std::string path;  // "@" stands for the test's directory
+  bool create;
+  FileAccess access;
+  int result;
+};
+
+TEST_F(PosixFileSystemTest, OpenAndCreateFailuresAnswerDosCodes) {
+  writeHostFile("plain.txt", "x");
+  fs::create_directory(dir / "sub");
+  const std::vector<OpenCase> cases = {
+      {"missing file", "@/nothing.txt", false, FileAccess::ReadOnly, 2},
+      {"missing file, read-write", "@/nothing.txt", false, FileAccess::ReadWrite, 2},
+      {"missing directory", "@/nodir/file.txt", false, FileAccess::ReadOnly, 3},
+      {"create in a missing directory", "@/nodir/file.txt", true, FileAccess::ReadWrite, 3},
+      {"a file taken for a directory", "@/plain.txt/inner", false, FileAccess::ReadOnly, 3},
+      {"create below a file", "@/plain.txt/inner", true, FileAccess::ReadWrite, 3},
+      {"a directory opened as a file", "@/sub", false, FileAccess::ReadOnly, 5},
+      {"a directory opened read-write", "@/sub", false, FileAccess::ReadWrite, 5},
+      {"a directory created over", "@/sub", true, FileAccess::ReadWrite, 5},
+      {"a name too long", "@/" + std::string(300, 'n'), false, FileAccess::ReadOnly, 3},
+      {"a running program opened for writing", "/proc/self/exe", false, FileAccess::ReadWrite, 5},
+      {"a running program replaced", "/proc/self/exe", true, FileAccess::ReadWrite, 5},
+      {"a running program opened for reading", "/proc/self/exe", false, FileAccess::ReadOnly, 0},
+      {"a new name in /proc", "/proc/qlb-new-file", true, FileAccess::ReadWrite, 5},
+      {"a new name in /sys", "/sys/qlb-new-file", true, FileAccess::ReadWrite, 5},
+      {"a missing device", "/dev/qlb-no-such-device", false, FileAccess::ReadOnly, 2},
+  };
+  for (const auto& c : cases) {
+    std::string p = c.path;
+    if (p.starts_with("@")) p = dir.string() + p.substr(1);
+    int result = -1;
+    auto file = c.create ? files.create(p, result) : files.open(p, c.access, result);
+    EXPECT_EQ(result, c.result) << c.what;
+    EXPECT_EQ(file != nullptr, c.result == 0) << c.what;
+  }
+}
+
+TEST_F(PosixFileSystemTest, WrittenBytesReadBackWithEndOfFileAndSeek) {
+  int result = -1;
+  auto out = files.create(path("DATA.BIN"), result);
+  ASSERT_EQ(result, 0);
+  std::size_t count = 0;
+  EXPECT_EQ(out->write(bytesOf(std::string("0123456789")), count), 0);
+  EXPECT_EQ(count, 10u);
+  EXPECT_EQ(out->close(), 0);
+
+  auto in = files.open(path("DATA.BIN"), FileAccess::ReadOnly, result);
+  ASSERT_EQ(result, 0);
+  bool end = true;
+  EXPECT_EQ(in->atEnd(end), 0);
+  EXPECT_FALSE(end);
+  std::vector<std::uint8_t> buffer(4);
+  EXPECT_EQ(in->read(buffer, count), 0);
+  EXPECT_EQ(count, 4u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "0123");
+  EXPECT_EQ(in->seek(8), 0);
+  EXPECT_EQ(in->read(buffer, count), 0) << "a short read at the end is no error";
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(in->atEnd(end), 0);
+  EXPECT_TRUE(end);
+  EXPECT_EQ(in->seek(0), 0);
+  EXPECT_EQ(in->atEnd(end), 0);
+  EXPECT_FALSE(end);
+  EXPECT_EQ(in->write(bytesOf("x"), count), 5) << "a file opened for reading refuses writes";
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(PosixFileSystemTest, CreateReplacesAnExistingFile) {
+  writeHostFile("OLD.TXT", "a longer old content");
+  int result = -1;
+  auto out = files.create(path("OLD.TXT"), result);
+  ASSERT_EQ(result, 0);
+  std::size_t count = 0;
+  EXPECT_EQ(out->write(bytesOf("new"), count), 0);
+  EXPECT_EQ(out->close(), 0);
+  EXPECT_EQ(fs::file_size(dir / "OLD.TXT"), 3u);
+}
+
+TEST_F(PosixFileSystemTest, EveryCallAfterCloseAnswersFileNotOpen) {
+  writeHostFile("A.TXT", "abc");
+  int result = -1;
+  auto file = files.open(path("A.TXT"), FileAccess::ReadWrite, result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(file->close(), 0);
+  std::vector<std::uint8_t> buffer(2);
+  std::size_t count = 9;
+  bool end = false;
+  EXPECT_EQ(file->read(buffer, count), 103);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(file->write(bytesOf("x"), count), 103);
+  EXPECT_EQ(file->seek(0), 103);
+  EXPECT_EQ(file->atEnd(end), 103);
+  EXPECT_TRUE(end) << "a loop reading to the end must stop";
+  EXPECT_EQ(file->close(), 103);
+}
+
+TEST_F(PosixFileSystemTest, AFullDiskGivesAShortWriteWithoutError) {
+  int result = -1;
+  auto full = files.open("/dev/full", FileAccess::ReadWrite, result);
+  ASSERT_EQ(result, 0);
+  std::size_t count = 99;
+  EXPECT_EQ(full->write(bytesOf("label bytes"), count), 0);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(PosixFileSystemTest, HardwareErrorsOnReadAndWrite) {
+  int result = -1;
+  auto memory = files.open("/proc/self/mem", FileAccess::ReadOnly, result);
+  ASSERT_EQ(result, 0);
+  std::vector<std::uint8_t> buffer(16);
+  std::size_t count = 0;
+  EXPECT_EQ(memory->read(buffer, count), 100) << "page 0 is never mapped: EIO";
+
+  auto version = files.open("/proc/version", FileAccess::ReadWrite, result);
+  if (version == nullptr) GTEST_SKIP() << "/proc/version cannot be opened for writing here (not root)";
+  EXPECT_EQ(version->write(bytesOf("x"), count), 101);
+}
+
+TEST_F(PosixFileSystemTest, ADeviceEndsOnceAReadComesBackShort) {
+  int result = -1;
+  auto null = files.open("/dev/null", FileAccess::ReadOnly, result);
+  ASSERT_EQ(result, 0);
+  bool end = true;
+  EXPECT_EQ(null->atEnd(end), 0);
+  EXPECT_FALSE(end);
+  std::vector<std::uint8_t> buffer(8);
+  std::size_t count = 0;
+  EXPECT_EQ(null->read(buffer, count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(null->atEnd(end), 0);
+  EXPECT_TRUE(end);
+}
+
+struct ErrnoCase {
+  int error;
+  int open;
+  int create;
+  int read;
+  int write;
+  int seek;
+  int close;
+};
+
+TEST(DosResultFromErrnoTest, MapsEachErrnoPerOperation) {
+  const std::vector<ErrnoCase> cases = {
+      {ENOENT, 2, 3, 2, 2, 2, 2},
+      {ENOTDIR, 3, 3, 3, 3, 3, 3},
+      {ENAMETOOLONG, 3, 3, 3, 3, 3, 3},
+      {EACCES, 5, 5, 5, 5, 5, 5},
+      {EPERM, 5, 5, 5, 5, 5, 5},
+      {EISDIR, 5, 5, 5, 5, 5, 5},
+      {EROFS, 150, 150, 150, 150, 150, 150},
+      {EMFILE, 4, 4, 4, 4, 4, 4},
+      {ENFILE, 4, 4, 4, 4, 4, 4},
+      {ENOSPC, 5, 5, 100, 0, 100, 101},
+      {EDQUOT, 5, 5, 100, 0, 100, 101},
+      {EIO, 5, 5, 100, 101, 100, 101},
+      {ENXIO, 152, 152, 152, 152, 152, 152},
+      {ENODEV, 152, 152, 152, 152, 152, 152},
+      {ENOMEDIUM, 152, 152, 152, 152, 152, 152},
+      {EMEDIUMTYPE, 157, 157, 157, 157, 157, 157},
+      {EBADF, 103, 103, 103, 103, 103, 103},
+      {EINVAL, 5, 5, 100, 101, 100, 101},
+      {EAGAIN, 5, 5, 100, 101, 100, 101},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("errno ") + std::to_string(c.error));
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Open), c.open);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Create), c.create);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Read), c.read);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Write), c.write);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Seek), c.seek);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Close), c.close);
+  }
+}
+
+}  // namespace
+}  // namespace platform::posix
