@@ -1,0 +1,237 @@
+#include "platform/disk/fat_format.h"
+
+#include <algorithm>
+
+namespace platform::disk::fat {
+namespace {
+
+std::uint16_t get16(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes[offset] | bytes[offset + 1] << 8);
+}
+
+std::uint32_t get32(std::span<const std::uint8_t> bytes, std::size_t offset) {
+  return std::uint32_t{get16(bytes, offset)} | std::uint32_t{get16(bytes, offset + 2)} << 16;
+}
+
+void put16(std::span<std::uint8_t> bytes, std::size_t offset, std::uint16_t value) {
+  bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void put32(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
+  put16(bytes, offset, static_cast<std::uint16_t>(value & 0xFFFF));
+  put16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+template <std::size_t N>
+void getArray(std::span<const std::uint8_t> bytes, std::size_t offset, std::array<std::uint8_t, N>& out) {
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), N, out.begin());
+}
+
+template <std::size_t N>
+void putArray(std::span<std::uint8_t> bytes, std::size_t offset, const std::array<std::uint8_t, N>& in) {
+  std::copy(in.begin(), in.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
+
+bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string withoutTrailingBlanks(std::string text) {
+  while (!text.empty() && isBlank(text.back())) text.pop_back();
+  return text;
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::uint16_t endOfChainFrom(FatType type) { return type == FatType::Fat12 ? 0xFF8 : 0xFFF8; }
+std::uint16_t badMark(FatType type) { return type == FatType::Fat12 ? 0xFF7 : 0xFFF7; }
+
+}  // namespace
+
+BootSector decodeBootSector(std::span<const std::uint8_t, kBootSectorBytes> bytes) {
+  BootSector boot;
+  boot.bytesPerSector = get16(bytes, 0x0B);
+  boot.sectorsPerCluster = bytes[0x0D];
+  boot.reservedSectors = get16(bytes, 0x0E);
+  boot.fatCount = bytes[0x10];
+  boot.rootEntries = get16(bytes, 0x11);
+  boot.totalSectors16 = get16(bytes, 0x13);
+  boot.mediaDescriptor = bytes[0x15];
+  boot.sectorsPerFat = get16(bytes, 0x16);
+  boot.sectorsPerTrack = get16(bytes, 0x18);
+  boot.heads = get16(bytes, 0x1A);
+  boot.hiddenSectors = get32(bytes, 0x1C);
+  boot.totalSectors32 = get32(bytes, 0x20);
+  boot.driveNumber = bytes[0x24];
+  boot.extendedSignature = bytes[kExtendedSignatureOffset];
+  boot.serialNumber = get32(bytes, 0x27);
+  getArray(bytes, kBootLabelOffset, boot.label);
+  getArray(bytes, 0x36, boot.fileSystemType);
+  return boot;
+}
+
+void encodeBootSector(const BootSector& boot, std::span<std::uint8_t, kBootSectorBytes> bytes) {
+  put16(bytes, 0x0B, boot.bytesPerSector);
+  bytes[0x0D] = boot.sectorsPerCluster;
+  put16(bytes, 0x0E, boot.reservedSectors);
+  bytes[0x10] = boot.fatCount;
+  put16(bytes, 0x11, boot.rootEntries);
+  put16(bytes, 0x13, boot.totalSectors16);
+  bytes[0x15] = boot.mediaDescriptor;
+  put16(bytes, 0x16, boot.sectorsPerFat);
+  put16(bytes, 0x18, boot.sectorsPerTrack);
+  put16(bytes, 0x1A, boot.heads);
+  put32(bytes, 0x1C, boot.hiddenSectors);
+  put32(bytes, 0x20, boot.totalSectors32);
+  bytes[0x24] = boot.driveNumber;
+  bytes[0x25] = 0;
+  bytes[kExtendedSignatureOffset] = boot.extendedSignature;
+  put32(bytes, 0x27, boot.serialNumber);
+  putArray(bytes, kBootLabelOffset, boot.label);
+  putArray(bytes, 0x36, boot.fileSystemType);
+}
+
+std::uint64_t Layout::usedFatBytes() const {
+  const std::uint64_t entries = std::uint64_t{clusterCount} + kFirstCluster;
+  return type == FatType::Fat12 ? (entries * 3 + 1) / 2 : entries * 2;
+}
+
+LayoutFault computeLayout(const BootSector& boot, Layout& layout) {
+  const std::uint32_t bytesPerSector = boot.bytesPerSector;
+  if (!isPowerOfTwo(bytesPerSector) || bytesPerSector < 128 || bytesPerSector > 4096) {
+    return LayoutFault::BytesPerSector;
+  }
+  if (!isPowerOfTwo(boot.sectorsPerCluster)) return LayoutFault::SectorsPerCluster;
+  if (boot.reservedSectors == 0) return LayoutFault::ReservedSectors;
+  if (boot.fatCount == 0) return LayoutFault::FatCount;
+  if (boot.rootEntries == 0) return LayoutFault::RootEntries;
+
+  const std::uint64_t rootSectors =
+      (std::uint64_t{boot.rootEntries} * kDirEntryBytes + bytesPerSector - 1) / bytesPerSector;
+  const std::uint64_t dataSector =
+      std::uint64_t{boot.reservedSectors} + std::uint64_t{boot.fatCount} * boot.sectorsPerFat + rootSectors;
+  const std::uint64_t totalSectors = boot.totalSectors();
+  if (totalSectors < dataSector + boot.sectorsPerCluster) return LayoutFault::TotalSectors;
+  const std::uint64_t clusters = (totalSectors - dataSector) / boot.sectorsPerCluster;
+  if (clusters > kMaxFat16Clusters) return LayoutFault::TooManyClusters;
+
+  Layout result;
+  result.bytesPerSector = bytesPerSector;
+  result.sectorsPerCluster = boot.sectorsPerCluster;
+  result.fatCount = boot.fatCount;
+  result.fatOffset = std::uint64_t{boot.reservedSectors} * bytesPerSector;
+  result.fatBytes = std::uint64_t{boot.sectorsPerFat} * bytesPerSector;
+  result.rootOffset = result.fatOffset + result.fatCount * result.fatBytes;
+  result.rootEntries = boot.rootEntries;
+  result.dataOffset = dataSector * bytesPerSector;
+  result.clusterCount = static_cast<std::uint32_t>(clusters);
+  result.mediumBytes = totalSectors * bytesPerSector;
+  result.type = clusters <= kMaxFat12Clusters ? FatType::Fat12 : FatType::Fat16;
+  if (result.usedFatBytes() > result.fatBytes) return LayoutFault::FatTooSmall;
+  layout = result;
+  return LayoutFault::None;
+}
+
+std::uint16_t fatEntry(FatType type, std::span<const std::uint8_t> fat, std::uint32_t cluster) {
+  if (type == FatType::Fat16) return get16(fat, std::size_t{cluster} * 2);
+  const std::uint16_t pair = get16(fat, std::size_t{cluster} * 3 / 2);
+  return cluster % 2 == 0 ? pair & 0x0FFF : static_cast<std::uint16_t>(pair >> 4);
+}
+
+void setFatEntry(FatType type, std::span<std::uint8_t> fat, std::uint32_t cluster, std::uint16_t value) {
+  if (type == FatType::Fat16) {
+    put16(fat, std::size_t{cluster} * 2, value);
+    return;
+  }
+  const std::size_t offset = std::size_t{cluster} * 3 / 2;
+  const std::uint16_t pair = get16(fat, offset);
+  const auto twelve = static_cast<std::uint16_t>(value & 0x0FFF);
+  const std::uint16_t merged = cluster % 2 == 0 ? static_cast<std::uint16_t>((pair & 0xF000) | twelve)
+                                                : static_cast<std::uint16_t>((pair & 0x000F) | twelve << 4);
+  put16(fat, offset, merged);
+}
+
+Link classifyLink(const Layout& layout, std::uint16_t value) {
+  if (value == 0) return Link::Free;
+  if (layout.isCluster(value)) return Link::Next;
+  if (value >= endOfChainFrom(layout.type)) return Link::EndOfChain;
+  if (value == badMark(layout.type)) return Link::Bad;
+  return Link::Reserved;
+}
+
+DirEntry decodeDirEntry(std::span<const std::uint8_t, kDirEntryBytes> bytes) {
+  DirEntry entry;
+  getArray(bytes, 0x00, entry.name);
+  entry.attributes = bytes[0x0B];
+  getArray(bytes, 0x0C, entry.reserved);
+  entry.time = get16(bytes, 0x16);
+  entry.date = get16(bytes, 0x18);
+  entry.firstCluster = get16(bytes, 0x1A);
+  entry.size = get32(bytes, 0x1C);
+  return entry;
+}
+
+void encodeDirEntry(const DirEntry& entry, std::span<std::uint8_t, kDirEntryBytes> bytes) {
+  putArray(bytes, 0x00, entry.name);
+  bytes[0x0B] = entry.attributes;
+  putArray(bytes, 0x0C, entry.reserved);
+  put16(bytes, 0x16, entry.time);
+  put16(bytes, 0x18, entry.date);
+  put16(bytes, 0x1A, entry.firstCluster);
+  put32(bytes, 0x1C, entry.size);
+}
+
+SlotKind classifySlot(const DirEntry& entry) {
+  if (entry.name[0] == kEndMarker) return SlotKind::End;
+  if (entry.name[0] == kDeletedMarker) return SlotKind::Deleted;
+  if ((entry.attributes & 0x3F) == attribute::kLongName) return SlotKind::LongName;
+  if ((entry.attributes & attribute::kLabel) != 0) return SlotKind::Label;
+  return SlotKind::File;
+}
+
+bool isDotEntry(const DirEntry& entry) {
+  const std::string name = rawName(entry);
+  return name == ".          " || name == "..         ";
+}
+
+std::string rawName(const DirEntry& entry) {
+  std::string name(entry.name.begin(), entry.name.end());
+  if (entry.name[0] == kEscapedE5) name[0] = static_cast<char>(kDeletedMarker);
+  return name;
+}
+
+std::string shortName(const DirEntry& entry) {
+  const std::string raw = rawName(entry);
+  std::string name = withoutTrailingBlanks(raw.substr(0, 8));
+  const std::string extension = withoutTrailingBlanks(raw.substr(8, 3));
+  if (!extension.empty()) name += "." + extension;
+  std::transform(name.begin(), name.end(), name.begin(), upper);
+  return name;
+}
+
+std::string labelName(const DirEntry& entry) {
+  const std::string raw = rawName(entry);
+  std::string name = withoutTrailingBlanks(raw.substr(0, 8));
+  const std::string last = withoutTrailingBlanks(raw.substr(8, 3));
+  if (!last.empty()) name += "." + last;
+  return name;
+}
+
+Name11 storedName(std::string_view name) {
+  Name11 stored;
+  stored.fill(' ');
+  std::copy_n(name.begin(), std::min(name.size(), kNameBytes), stored.begin());
+  if (stored[0] == kDeletedMarker) stored[0] = kEscapedE5;
+  return stored;
+}
+
+std::uint32_t packDateTime(int year, int month, int day, int hour, int minute, int second) {
+  if (year < 1980) return packDateTime(1980, 1, 1, 0, 0, 0);
+  if (year > 2107) return packDateTime(2107, 12, 31, 23, 59, 58);
+  const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
+  const auto time = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
+  return date << 16 | time;
+}
+
+}  // namespace platform::disk::fat

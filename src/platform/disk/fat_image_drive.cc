@@ -1,0 +1,158 @@
+#include "platform/disk/fat_image_drive.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "platform/disk/dos_codes.h"
+#include "platform/disk/host_time.h"
+
+namespace platform::disk {
+namespace {
+
+std::int32_t clampedBytes(std::uint64_t bytes) {
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  return static_cast<std::int32_t>(std::min(bytes, kMax));
+}
+
+fat::DirEntry rootSlot(const FatVolume& volume, std::size_t slot) {
+  const std::uint8_t* bytes = volume.rootSlots().data() + slot * fat::kDirEntryBytes;
+  return fat::decodeDirEntry(std::span<const std::uint8_t, fat::kDirEntryBytes>(bytes, fat::kDirEntryBytes));
+}
+
+void stamp(fat::DirEntry& entry, std::uint32_t packed) {
+  entry.date = static_cast<std::uint16_t>(packed >> 16);
+  entry.time = static_cast<std::uint16_t>(packed & 0xFFFF);
+}
+
+}  // namespace
+
+FatImageDrive::FatImageDrive(std::unique_ptr<ImageSource> source, PackedClock now)
+    : source_(std::move(source)), now_(now ? std::move(now) : PackedClock(packedLocalNow)) {}
+
+void FatImageDrive::reset() {
+  source_->close();
+  layoutResult_.reset();
+  treeResult_.reset();
+}
+
+int FatImageDrive::layoutReady() {
+  if (!layoutResult_) {
+    int result = source_->open();
+    if (result == 0) result = volume_.loadLayout(*source_);
+    layoutResult_ = result;
+  }
+  return *layoutResult_;
+}
+
+int FatImageDrive::treeReady() {
+  if (const int result = layoutReady(); result != 0) return result;
+  if (!treeResult_) treeResult_ = volume_.loadTree(*source_);
+  return *treeResult_;
+}
+
+std::int32_t FatImageDrive::capacity() {
+  return layoutReady() == 0 ? clampedBytes(volume_.capacityBytes()) : -1;
+}
+
+std::int32_t FatImageDrive::freeSpace() {
+  return layoutReady() == 0 ? clampedBytes(volume_.freeBytes()) : -1;
+}
+
+int FatImageDrive::readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
+  entries.clear();
+  if (const int result = treeReady(); result != 0) return result;
+  const FatVolume::Directory* directory = volume_.find(path);
+  if (directory == nullptr) return kPathNotFound;
+  entries = directory->entries;
+  return 0;
+}
+
+int FatImageDrive::findVolumeLabel(std::string& label) {
+  label.clear();
+  if (const int result = treeReady(); result != 0) return result;
+  const std::optional<std::size_t> slot = volume_.labelSlot();
+  if (!slot) return kNoMoreFiles;
+  label = fat::rawName(rootSlot(volume_, *slot));
+  return 0;
+}
+
+int FatImageDrive::writableTree() {
+  if (const int result = treeReady(); result != 0) return result;
+  return source_->writable() ? 0 : kWriteProtected;
+}
+
+int FatImageDrive::createVolumeLabel(std::string_view label) {
+  if (const int result = writableTree(); result != 0) return result;
+  const std::optional<std::size_t> slot = volume_.freeRootSlot();
+  if (volume_.labelSlot() || !slot) return kAccessDenied;
+
+  fat::DirEntry entry;
+  entry.name = fat::storedName(label);
+  entry.attributes = fat::attribute::kLabel;
+  stamp(entry, now_());
+  const bool overEndMarker = rootSlot(volume_, *slot).name[0] == fat::kEndMarker;
+  int result = writeRootSlot(*slot, entry);
+  if (result == 0 && overEndMarker) result = keepEndAfter(*slot);
+  if (result == 0) result = writeBootLabel(label);
+  return finishWrite(result);
+}
+
+// An entry written over the end marker must not bring stale slots after it
+// into the directory, so the marker moves to the next slot when that is not
+// unused already.
+int FatImageDrive::keepEndAfter(std::size_t slot) {
+  const std::size_t next = (slot + 1) * fat::kDirEntryBytes;
+  const std::vector<std::uint8_t>& slots = volume_.rootSlots();
+  if (next >= slots.size() || slots[next] == fat::kEndMarker) return 0;
+  const std::array<std::uint8_t, 1> end{fat::kEndMarker};
+  return source_->write(volume_.layout().rootOffset + next, end);
+}
+
+int FatImageDrive::renameVolumeLabel(std::string_view label) {
+  if (const int result = writableTree(); result != 0) return result;
+  const std::optional<std::size_t> slot = volume_.labelSlot();
+  if (!slot) return kNoMoreFiles;
+
+  fat::DirEntry entry = rootSlot(volume_, *slot);
+  entry.name = fat::storedName(label);
+  stamp(entry, now_());
+  int result = writeRootSlot(*slot, entry);
+  if (result == 0) result = writeBootLabel(label);
+  return finishWrite(result);
+}
+
+int FatImageDrive::deleteVolumeLabel() {
+  if (const int result = writableTree(); result != 0) return result;
+  const std::optional<std::size_t> slot = volume_.labelSlot();
+  if (!slot) return kNoMoreFiles;
+
+  const std::array<std::uint8_t, 1> deleted{fat::kDeletedMarker};
+  int result = source_->write(volume_.layout().rootOffset + *slot * fat::kDirEntryBytes, deleted);
+  if (result == 0) result = writeBootLabel(fat::kNoNameLabel);
+  return finishWrite(result);
+}
+
+int FatImageDrive::writeRootSlot(std::size_t slot, const fat::DirEntry& entry) {
+  std::array<std::uint8_t, fat::kDirEntryBytes> bytes{};
+  fat::encodeDirEntry(entry, bytes);
+  return source_->write(volume_.layout().rootOffset + slot * fat::kDirEntryBytes, bytes);
+}
+
+int FatImageDrive::writeBootLabel(std::string_view label) {
+  if (!volume_.boot().hasLabelField()) return 0;
+  fat::Name11 field;
+  field.fill(' ');
+  std::copy_n(label.begin(), std::min(label.size(), field.size()), field.begin());
+  return source_->write(fat::kBootLabelOffset, field);
+}
+
+int FatImageDrive::finishWrite(int result) {
+  if (result == 0) result = source_->flush();
+  // What is cached no longer matches the medium; the next call reads it again.
+  layoutResult_.reset();
+  treeResult_.reset();
+  return result;
+}
+
+}  // namespace platform::disk

@@ -1,0 +1,81 @@
+// A Drive over a FAT12 or FAT16 medium: an image file, a block device (a
+// floppy drive reads like an image) or an image in memory.
+//
+// Nothing is opened until the first call. The boot sector and the FAT are then
+// read for the space figures, and the whole directory tree is read and checked
+// at the first directory or label call (see FatVolume); all of it is kept
+// until reset(), which closes the medium so that the next call reads it afresh.
+//
+// Result codes:
+//   readDirectory   0; 3 path not found (no such subdirectory); 152 drive not
+//                   ready (the medium is missing or cannot be opened);
+//                   157 unknown media type (a boot sector whose BPB does not
+//                   describe a FAT12/FAT16 medium); 158 sector not found (a
+//                   damaged FAT or directory tree, or an image shorter than
+//                   its layout); 161 device read fault (the host read failed).
+//   capacity, freeSpace   bytes, at most 2,147,483,647; -1 whenever the boot
+//                   sector or the FAT cannot be had (any of the codes above).
+//   findVolumeLabel 0 and the label's 11 characters; 18 when there is none;
+//                   the codes of readDirectory.
+//   create/rename/deleteVolumeLabel   0; 150 write-protected (the medium was
+//                   opened read-only); 5 access denied for create when the
+//                   root directory has no free slot or already holds a label;
+//                   18 for rename and delete when there is no label; 160 device
+//                   write fault; the codes of readDirectory. A refusal writes
+//                   nothing.
+//
+// A label is written in place: the root-directory entry (attribute 0x08, the
+// 11 characters as given, cluster 0, the date and time of writing), and the
+// boot sector's label field when its extended signature says it has one;
+// deleting marks the entry deleted and sets the boot field to "NO NAME    ".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/disk/fat_volume.h"
+#include "platform/disk/image_source.h"
+#include "platform/drives.h"
+
+namespace platform::disk {
+
+class FatImageDrive final : public Drive {
+ public:
+  // Answers the packed date (high word) and time to stamp a written label with.
+  using PackedClock = std::function<std::uint32_t()>;
+
+  // Owns the source. now defaults to the host's local time.
+  explicit FatImageDrive(std::unique_ptr<ImageSource> source, PackedClock now = {});
+
+  void reset() override;
+  std::int32_t capacity() override;
+  std::int32_t freeSpace() override;
+  int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override;
+  int findVolumeLabel(std::string& label) override;
+  int createVolumeLabel(std::string_view label) override;
+  int renameVolumeLabel(std::string_view label) override;
+  int deleteVolumeLabel() override;
+
+ private:
+  int layoutReady();
+  int treeReady();
+  // Checks common to every label write: the tree is sound and the medium writable.
+  int writableTree();
+  int writeRootSlot(std::size_t slot, const fat::DirEntry& entry);
+  int keepEndAfter(std::size_t slot);
+  int writeBootLabel(std::string_view label);
+  int finishWrite(int result);
+
+  std::unique_ptr<ImageSource> source_;
+  PackedClock now_;
+  std::optional<int> layoutResult_;
+  std::optional<int> treeResult_;
+  FatVolume volume_;
+};
+
+}  // namespace platform::disk

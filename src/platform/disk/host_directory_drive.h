@@ -1,0 +1,53 @@
+// A Drive over a directory of the host.
+//
+// Each directory lists its host entries sorted by name (byte order), the
+// subdirectories' listings headed by "." and ".." as DOS has them. Names that
+// are short DOS names in upper case stay; every other name is listed under an
+// alias (see shortNamesFor), and a path given in listed names resolves back
+// to the host entries. Attributes: 0x10 for a directory, 0x01 when the owner
+// has no write permission, 0x02 for a name starting with "."; the packed time
+// is the modification time in local time, clamped to the DOS range; sizes
+// above 4 GB show as 4,294,967,295.
+//
+// Symbolic links are followed. A directory that is the listed directory itself
+// or one of its ancestors (a link back up the tree, found by device and inode)
+// is left out of the listing, so the tree is never endless. Entries that are
+// neither regular files nor directories, and links that lead nowhere, are
+// left out as well.
+//
+// Result codes of readDirectory: 0; 3 path not found (a name that lists no
+// subdirectory); 5 access denied (a directory that cannot be read);
+// 152 drive not ready (the root directory is gone). Nothing is cached.
+// capacity and freeSpace come from the host file system's figures (free: the
+// space an unprivileged user may take), at most 2,147,483,647, -1 when the
+// root cannot be queried. A host directory has no volume label: the find
+// answers 18 and the writes refuse with 5.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/drives.h"
+
+namespace platform::disk {
+
+class HostDirectoryDrive final : public Drive {
+ public:
+  explicit HostDirectoryDrive(std::string hostRoot);
+
+  void reset() override {}
+  std::int32_t capacity() override;
+  std::int32_t freeSpace() override;
+  int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override;
+  int findVolumeLabel(std::string& label) override;
+  int createVolumeLabel(std::string_view label) override;
+  int renameVolumeLabel(std::string_view label) override;
+  int deleteVolumeLabel() override;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace platform::disk
