@@ -1,11 +1,22 @@
 // The operating-system services the program calls: drives, the directory
-// search, disk space, the clock, files with a pending result code, and the
-// search for the program's own files.
+// search, disk space, the clock, volume labels, files with a pending result
+// code, and the search for the program's own files.
+//
+// Drives are numbered 1 (A:) to 5 (E:); 0 names the current drive, C:.
+// None of these calls shows a message: failures come back as results, as
+// lastDosResult (directory search, disk and label queries) or as the pending
+// file result that takeIoResult hands to the message box.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/drives.h"
@@ -14,27 +25,248 @@
 
 namespace platform {
 
+// DOS result codes the services answer beside those of the drives and files.
+namespace dos {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kNoMoreFiles = 18;
+inline constexpr int kReadError = 100;
+inline constexpr int kWriteError = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kDriveNotReady = 152;
+}  // namespace dos
+
+// Directory entry attributes.
+namespace attr {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+inline constexpr std::uint8_t kAnyEntry = 0xFF;
+}  // namespace attr
+
+// What findFirst and findNext fill in, and the search they continue. Each
+// record carries its own search, so searches on different records (one per
+// directory level) do not disturb each other. The caller owns the record.
+struct SearchResult {
+  std::uint8_t attr = 0;
+  std::uint32_t time = 0;  // packed date (high word) and time (low word)
+  std::uint32_t size = 0;
+  std::string name;        // NAME.EXT, up to 12 characters
+
+ private:
+  friend class DosServices;
+  std::vector<DirectoryEntry> listing_;  // the directory as it was at findFirst
+  std::size_t next_ = 0;
+  std::array<char, 11> pattern_{};       // blank-padded 8 + 3, "?" for any character
+  std::uint8_t mask_ = 0;
+  bool labelOnly_ = false;
+};
+
+struct DosDate {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int dayOfWeek = 0;  // 0 = Sunday
+};
+
+struct DosTime {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// A packed directory date and time, split.
+struct UnpackedTime {
+  int year = 1980;
+  int month = 0;
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  friend bool operator==(const UnpackedTime&, const UnpackedTime&) = default;
+};
+
+// High word: bits 9-15 years since 1980, 5-8 month, 0-4 day; low word: bits
+// 11-15 hours, 5-10 minutes, 0-4 seconds / 2.
+UnpackedTime unpackTime(std::uint32_t packed);
+// The reverse, for building directory entries; fields out of range are masked.
+std::uint32_t packTime(const UnpackedTime& time);
+
+// An open file, or the remains of one whose open failed. Move-only; the
+// holder owns it, and destroying an open DosFile closes it without a result.
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(DosFile&&) noexcept = default;
+  DosFile& operator=(DosFile&&) noexcept = default;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile() = default;
+
+  bool isOpen() const { return file_ != nullptr; }
+
+ private:
+  friend class DosServices;
+  std::unique_ptr<File> file_;
+  std::vector<std::uint8_t> lookahead_;  // bytes readLine has read beyond its line
+  std::uint64_t position_ = 0;           // where the reader stands, lookahead aside
+};
+
 class DosServices {
  public:
+  // All references must outlive the services. The file-open mode starts as
+  // read/write.
   DosServices(Environment& environment, Clock& clock, FileSystem& files, DriveMap& drives);
 
-  // The result code of the last directory search or disk query (0 success).
+  // --- Results ----------------------------------------------------------
+
+  // The result code of the last directory search, disk or label query (0 success).
   int lastDosResult() const { return lastDosResult_; }
 
-  // Takes the pending result of the last file operation, clearing it.
+  // Takes the pending result of the file operations since the last take,
+  // clearing it. The first error stays pending: a later successful call does
+  // not clear it and a later error does not replace it.
   int takeIoResult() {
     int result = ioResult_;
     ioResult_ = 0;
     return result;
   }
 
+  // --- System and drives --------------------------------------------------
+
+  // 3.30, as major * 256 + minor.
+  std::uint16_t dosVersion() const { return 3 * 256 + 30; }
+  // The number of logical drives: the highest mapped drive, at least 2.
+  int numberOfDrives() const { return drives_.logicalDriveCount(); }
+  // The current drive's letter: always 'C', the current directory.
+  char activeDriveLetter() const { return 'C'; }
+  // Resets every mapped drive, so the next access reads the medium afresh.
+  void resetDisks();
+
+  // Total and free bytes of the drive's disk; -1 when the drive number is
+  // invalid (lastDosResult 15), the drive is unmapped or cannot be read (152).
+  std::int32_t diskSize(int drive);
+  std::int32_t diskFree(int drive);
+
+  // Starts a directory search. pattern: an optional drive ("A:"), the
+  // directories ("\DIR\SUB\", "\" or "/" between them, always from the
+  // root), and a DOS wildcard pattern matched on the 8.3 name ("*" fills the
+  // rest of its part with "?", "?" matches any character or the end). Normal
+  // files are always returned; hidden, system and directory entries and the
+  // volume label only when their bit is in attrMask (read-only and archive
+  // never matter); 0xFF returns every kind. A mask of just the label bit
+  // searches the root for the label alone (2 when there is none).
+  // Fills result and sets lastDosResult: 0 found, 18 nothing (more) found,
+  // 3 path not found or a drive beyond the logical drives, 152 an unmapped
+  // drive, or the drive's hardware code (150-162).
+  void findFirst(std::string_view pattern, std::uint8_t attrMask, SearchResult& result);
+  // The next entry of result's search: 0 found, 18 no more entries.
+  void findNext(SearchResult& result);
+
+  // --- Volume labels ------------------------------------------------------
+  // Each answers a DOS code and sets lastDosResult: 0 done, 18 no label
+  // (find), 15 invalid drive, 152 unmapped drive, or the drive's code (150
+  // write-protected ...). Labels are 11 characters, blank-padded, no dot;
+  // a shorter text is padded, a longer one cut.
+  int findVolumeLabel(int drive, std::string& label11);
+  int createVolumeLabel(int drive, std::string_view label11);
+  int renameVolumeLabel(int drive, std::string_view label11);
+  int deleteVolumeLabel(int drive);
+
+  // --- Clock ----------------------------------------------------------------
+
+  DosDate getDate();
+  DosTime getTime();
+  // ((hours * 60 + minutes) * 60 + seconds) * 1000 + hundredths * 10.
+  std::uint32_t timeOfDayMs();
+
+  // --- Environment ------------------------------------------------------------
+
+  // The operating system's country record, or none.
+  std::optional<CountryRecord> countryInformation() { return environment_.countryRecord(); }
+
+  // --- File names -------------------------------------------------------------
+
+  // Makes drive (1..5) stand for a host directory in file names: "X:\DIR\F"
+  // then names hostDirectory/DIR/F. An empty hostDirectory removes the mapping.
+  void mapDriveDirectory(int drive, std::string hostDirectory);
+
+  // The host path of a DOS-form name: "\" becomes "/"; a leading "X:" for a
+  // drive mapped with mapDriveDirectory resolves against its directory, and
+  // C: with no Drive and no directory mapped against the current directory;
+  // a leading "X:" on any other drive (an image, a device, unmapped) answers
+  // 3. A name without a drive is a host path (relative or absolute). 0 done.
+  int hostPathOf(std::string_view dosName, std::string& hostPath);
+
+  // --- Files ------------------------------------------------------------------
+
+  // The access mode fileExists opens with (the start-up search for the
+  // program's files runs read-only, so a file that can only be read is found).
+  void setFileOpenMode(FileAccess mode) { fileOpenMode_ = mode; }
+  FileAccess fileOpenMode() const { return fileOpenMode_; }
+
+  // False for an empty name; otherwise whether the file opens in the current
+  // file-open mode (it is closed again at once). Leaves no pending result.
+  bool fileExists(std::string_view name);
+
+  // Finds name in the current directory, then the program's own directory,
+  // then each directory of PATH. True with fullName the name found; false
+  // with fullName = name.
+  bool searchPath(std::string_view name, std::string& fullName);
+
+  // Opens an existing file for reading (always read-only, whatever the
+  // file-open mode: the program never writes through it, and a read-only
+  // medium must still be readable). Creates a file for writing and reading,
+  // replacing an existing one. On failure the result is pending and the
+  // DosFile is not open.
+  DosFile openForReading(std::string_view name);
+  DosFile createFile(std::string_view name);
+
+  // Reads up to buffer.size() bytes; answers how many arrived (fewer at the
+  // end of the file, which is no error).
+  std::size_t readBytes(DosFile& file, std::span<std::uint8_t> buffer);
+  // Reads one record of record.size() bytes; a short record leaves 100
+  // (read error) pending. Answers the bytes read.
+  std::size_t readRecord(DosFile& file, std::span<std::uint8_t> record);
+  // Writes the bytes; answers how many were written (fewer, with no error,
+  // when the disk is full).
+  std::size_t writeBytes(DosFile& file, std::span<const std::uint8_t> bytes);
+  // Writes one record; a record written only in part leaves 101 (write
+  // error) pending. Answers the bytes written.
+  std::size_t writeRecord(DosFile& file, std::span<const std::uint8_t> record);
+  // Reads the next line of a text file: the bytes up to the next line feed
+  // (which is passed over), without a carriage return that ends them, at
+  // most 255 kept (the rest of a longer line is skipped). False, with an
+  // empty line, when the file has ended before the line began.
+  bool readLine(DosFile& file, std::string& line);
+  // True at or past the end of the file; also true (with the error pending)
+  // when the file is not open or the test fails, so reading loops end.
+  bool endOfFile(DosFile& file);
+  // Moves to an absolute position.
+  void seekFile(DosFile& file, std::uint64_t position);
+  // Closes the file; a file not open leaves 103 pending.
+  void closeFile(DosFile& file);
+
  private:
+  Drive* driveFor(int number, int& code) const;
+  void setPending(int code) {
+    if (ioResult_ == 0) ioResult_ = code;
+  }
+  void fillFromListing(SearchResult& result);
+
   Environment& environment_;
   Clock& clock_;
   FileSystem& files_;
   DriveMap& drives_;
   int lastDosResult_ = 0;
   int ioResult_ = 0;
+  FileAccess fileOpenMode_ = FileAccess::ReadWrite;
+  std::array<std::string, DriveMap::kMaxDrives> driveDirectories_;
 };
 
 }  // namespace platform

@@ -1,0 +1,736 @@
+#include "platform/dos_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/posix/posix_file_system.h"
+#include "platform/testing/faulty_file_system.h"
+#include "platform/testing/fixed_environment.h"
+#include "platform/testing/virtual_clock.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultyFileSystem;
+using testing::FileCall;
+using testing::FixedEnvironment;
+using testing::VirtualClock;
+
+// A drive whose directories, space figures and label a test sets.
+class FakeDrive final : public Drive {
+ public:
+  void reset() override { ++resets; }
+  std::int32_t capacity() override { return capacityBytes; }
+  std::int32_t freeSpace() override { return freeBytes; }
+  int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override {
+    readPaths.push_back(path);
+    if (failure != 0) return failure;
+    const auto found = directories.find(path);
+    if (found == directories.end()) return 3;
+    entries = found->second;
+    return 0;
+  }
+  int findVolumeLabel(std::string& found) override {
+    if (label.empty()) return 18;
+    found = label;
+    return 0;
+  }
+  int createVolumeLabel(std::string_view text) override { return write("create", text); }
+  int renameVolumeLabel(std::string_view text) override { return write("rename", text); }
+  int deleteVolumeLabel() override { return write("delete", ""); }
+
+  int write(const std::string& what, std::string_view text) {
+    labelCalls.push_back(what + ":" + std::string(text));
+    if (labelFailure == 0) label = text;
+    return labelFailure;
+  }
+
+  int resets = 0;
+  std::int32_t capacityBytes = 362'496;
+  std::int32_t freeBytes = 100'352;
+  int failure = 0;
+  int labelFailure = 0;
+  std::string label;
+  std::vector<std::string> labelCalls;
+  std::map<std::vector<std::string>, std::vector<DirectoryEntry>> directories;
+  std::vector<std::vector<std::string>> readPaths;
+};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "qlb-dos-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  std::string file(const std::string& relative, const std::string& content = "x") const {
+    const fs::path p = path_ / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+    return p.string();
+  }
+  // The directory in DOS form, as the environment block gives paths.
+  std::string dos() const {
+    std::string s = path_.string();
+    std::replace(s.begin(), s.end(), '/', '\\');
+    return s;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// A DosServices over a fixed environment, a virtual clock, real files behind
+// a fault injector, and drives a test maps.
+struct Rig {
+  explicit Rig(std::vector<std::string> variables = {}, std::string own = "\\nowhere\\qlb", std::string cwd = ".")
+      : environment(std::move(variables), std::move(own), std::move(cwd)) {}
+  FixedEnvironment environment;
+  VirtualClock clock;
+  posix::PosixFileSystem real;
+  FaultyFileSystem files{real};
+  DriveMap drives;
+  DosServices dos{environment, clock, files, drives};
+
+  FakeDrive& mapFake(int number) {
+    auto drive = std::make_unique<FakeDrive>();
+    FakeDrive& ref = *drive;
+    drives.map(number, std::move(drive));
+    return ref;
+  }
+};
+
+DirectoryEntry entry(std::string name, std::uint8_t attributes, std::uint32_t time = 0, std::uint32_t size = 0) {
+  return DirectoryEntry{std::move(name), attributes, time, size};
+}
+
+std::span<const std::uint8_t> bytes(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// --- System and drives ------------------------------------------------------
+
+TEST(DosSystemTest, VersionDrivesAndReset) {
+  Rig rig;
+  EXPECT_EQ(rig.dos.dosVersion(), 3 * 256 + 30);
+  EXPECT_EQ(rig.dos.activeDriveLetter(), 'C');
+  EXPECT_EQ(rig.dos.numberOfDrives(), 2) << "at least A: and B:";
+  FakeDrive& a = rig.mapFake(1);
+  FakeDrive& d = rig.mapFake(4);
+  EXPECT_EQ(rig.dos.numberOfDrives(), 4);
+  rig.dos.resetDisks();
+  EXPECT_EQ(a.resets, 1);
+  EXPECT_EQ(d.resets, 1);
+}
+
+struct SpaceCase {
+  std::string what;
+  int drive;
+  std::int32_t size;
+  std::int32_t free;
+  int result;
+};
+
+TEST(DosSystemTest, DiskSpaceOfEachKindOfDrive) {
+  Rig rig;
+  rig.mapFake(1);
+  FakeDrive& driveC = rig.mapFake(3);
+  driveC.capacityBytes = 1'457'664;
+  driveC.freeBytes = 0;
+  FakeDrive& e = rig.mapFake(5);
+  e.capacityBytes = -1;
+  e.freeBytes = -1;
+  const std::vector<SpaceCase> cases = {
+      {"a readable disk", 1, 362'496, 100'352, 0},
+      {"a full disk", 3, 1'457'664, 0, 0},
+      {"the current drive", 0, 1'457'664, 0, 0},
+      {"unmapped below the count", 2, -1, -1, 152},
+      {"unreadable", 5, -1, -1, 152},
+      {"beyond the drives", 6, -1, -1, 15},
+      {"negative", -1, -1, -1, 15},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rig.dos.diskSize(c.drive), c.size) << c.what;
+    EXPECT_EQ(rig.dos.lastDosResult(), c.result) << c.what;
+    EXPECT_EQ(rig.dos.diskFree(c.drive), c.free) << c.what;
+    EXPECT_EQ(rig.dos.lastDosResult(), c.result) << c.what;
+  }
+}
+
+// --- Directory search ---------------------------------------------------------
+
+class DirectorySearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    disk.directories[{}] = {
+        entry("MYDISK.V1", 0x08, 0x12256DBD), entry("COMMAND.COM", 0x20, 0x10000000, 25'307),
+        entry("IO.SYS", 0x07),                entry("HIDDEN.TXT", 0x02),
+        entry("DOCS", 0x10),                  entry("README", 0x01),
+        entry("A", 0x0F),  // a long-name slot
+        entry("TOOLS.X", 0x30),
+    };
+    disk.directories[{"DOCS"}] = {entry(".", 0x10), entry("..", 0x10), entry("NOTES.TXT", 0x20), entry("OLD", 0x10)};
+    disk.directories[{"DOCS", "OLD"}] = {entry(".", 0x10), entry("..", 0x10), entry("X.DAT", 0x00)};
+    disk.directories[{"EMPTY"}] = {};
+  }
+
+  // Every name the search returns, then the last result.
+  std::vector<std::string> search(const std::string& pattern, std::uint8_t mask, int& last) {
+    std::vector<std::string> names;
+    SearchResult result;
+    rig.dos.findFirst(pattern, mask, result);
+    while (rig.dos.lastDosResult() == 0 && names.size() < 20) {
+      names.push_back(result.name);
+      rig.dos.findNext(result);
+    }
+    last = rig.dos.lastDosResult();
+    return names;
+  }
+
+  Rig rig;
+  FakeDrive& disk = rig.mapFake(1);
+};
+
+struct SearchCase {
+  std::string pattern;
+  std::uint8_t mask;
+  std::vector<std::string> names;
+  int last;
+};
+
+TEST_F(DirectorySearchTest, WildcardsAndAttributeMaskAsDosMatchesThem) {
+  const std::vector<SearchCase> cases = {
+      {"A:\\*.*", 0xFF, {"MYDISK.V1", "COMMAND.COM", "IO.SYS", "HIDDEN.TXT", "DOCS", "README", "TOOLS.X"}, 18},
+      {"A:\\*.*", 0x00, {"COMMAND.COM", "README"}, 18},
+      {"A:\\*.*", 0x10, {"COMMAND.COM", "DOCS", "README", "TOOLS.X"}, 18},
+      {"A:\\*.*", 0x02, {"COMMAND.COM", "HIDDEN.TXT", "README"}, 18},
+      {"A:\\*.*", 0x06, {"COMMAND.COM", "IO.SYS", "HIDDEN.TXT", "README"}, 18},
+      {"A:\\*.*", 0x18, {"MYDISK.V1", "COMMAND.COM", "DOCS", "README", "TOOLS.X"}, 18},
+      {"A:\\*", 0xFF, {"DOCS", "README"}, 18},
+      {"A:\\*.COM", 0xFF, {"COMMAND.COM"}, 18},
+      {"A:\\command.*", 0x00, {"COMMAND.COM"}, 18},
+      {"A:\\C*.C?M", 0x00, {"COMMAND.COM"}, 18},
+      {"A:\\READ?????", 0x00, {"README"}, 18},
+      {"A:\\READ?", 0x00, {}, 18},
+      {"A:\\????.*", 0xFF, {"IO.SYS", "DOCS"}, 18},
+      {"A:\\*.?", 0x10, {"DOCS", "README", "TOOLS.X"}, 18},
+      {"A:\\*.XYZ", 0xFF, {}, 18},
+      {"A:\\DOCS\\*.*", 0xFF, {".", "..", "NOTES.TXT", "OLD"}, 18},
+      {"a:/docs/old/*.*", 0xFF, {".", "..", "X.DAT"}, 18},
+      {"A:\\DOCS\\OLD\\..\\*.TXT", 0x00, {"NOTES.TXT"}, 18},
+      {"A:DOCS\\*.*", 0x00, {"NOTES.TXT"}, 18},
+      {"A:\\EMPTY\\*.*", 0xFF, {}, 18},
+      {"A:\\NOTHERE\\*.*", 0xFF, {}, 3},
+      {"A:\\*.*", 0x08, {"MYDISK.V1"}, 18},
+      {"A:\\DOCS\\*.*", 0x08, {"MYDISK.V1"}, 18},
+  };
+  for (const auto& c : cases) {
+    int last = -1;
+    EXPECT_EQ(search(c.pattern, c.mask, last), c.names) << c.pattern << " mask " << int(c.mask);
+    EXPECT_EQ(last, c.last) << c.pattern << " mask " << int(c.mask);
+  }
+}
+
+TEST_F(DirectorySearchTest, FillsAttributesTimeAndSize) {
+  SearchResult result;
+  rig.dos.findFirst("A:\\COMMAND.COM", 0x00, result);
+  ASSERT_EQ(rig.dos.lastDosResult(), 0);
+  EXPECT_EQ(result.attr, 0x20);
+  EXPECT_EQ(result.time, 0x10000000u);
+  EXPECT_EQ(result.size, 25'307u);
+  rig.dos.findFirst("A:\\*.*", 0x08, result);
+  EXPECT_EQ(result.attr, 0x08);
+  EXPECT_EQ(result.time, 0x12256DBDu);
+}
+
+TEST_F(DirectorySearchTest, ALabelSearchOnADiskWithoutLabelIsFileNotFound) {
+  disk.directories[{}].erase(disk.directories[{}].begin());
+  int last = -1;
+  EXPECT_TRUE(search("A:\\*.*", 0x08, last).empty());
+  EXPECT_EQ(last, 2);
+}
+
+TEST_F(DirectorySearchTest, NestedSearchesKeepTheirOwnPlace) {
+  SearchResult outer;
+  SearchResult inner;
+  std::vector<std::string> seen;
+  rig.dos.findFirst("A:\\*.*", 0x10, outer);
+  while (rig.dos.lastDosResult() == 0) {
+    seen.push_back(outer.name);
+    if (outer.attr & 0x10) {
+      rig.dos.findFirst("A:\\" + outer.name + "\\*.*", 0x10, inner);
+      while (rig.dos.lastDosResult() == 0) {
+        seen.push_back(outer.name + "\\" + inner.name);
+        rig.dos.findNext(inner);
+      }
+    }
+    rig.dos.findNext(outer);
+  }
+  const std::vector<std::string> expected = {"COMMAND.COM", "DOCS",        "DOCS\\.",  "DOCS\\..",
+                                             "DOCS\\NOTES.TXT", "DOCS\\OLD", "README", "TOOLS.X"};
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(rig.dos.lastDosResult(), 18);
+}
+
+TEST_F(DirectorySearchTest, TheListingIsTakenAtFindFirst) {
+  SearchResult result;
+  rig.dos.findFirst("A:\\DOCS\\*.*", 0xFF, result);
+  disk.directories[{"DOCS"}].clear();
+  int count = 0;
+  while (rig.dos.lastDosResult() == 0) {
+    ++count;
+    rig.dos.findNext(result);
+  }
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(disk.readPaths.size(), 1u);
+}
+
+TEST_F(DirectorySearchTest, FindNextWithoutASearchOrAfterTheEndIsNoMoreFiles) {
+  SearchResult fresh;
+  rig.dos.findNext(fresh);
+  EXPECT_EQ(rig.dos.lastDosResult(), 18);
+  SearchResult result;
+  rig.dos.findFirst("A:\\X*.*", 0x00, result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 18);
+  rig.dos.findNext(result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 18);
+}
+
+struct DriveErrorCase {
+  std::string what;
+  std::string pattern;
+  int driveFailure;
+  int result;
+};
+
+TEST_F(DirectorySearchTest, DriveFailuresComeBackAsCodes) {
+  rig.mapFake(3).directories[{}] = {entry("ON_C.TXT", 0)};
+  const std::vector<DriveErrorCase> cases = {
+      {"drive not ready", "A:\\*.*", 152, 152},
+      {"sector not found", "A:\\DOCS\\*.*", 158, 158},
+      {"write-protected is passed on as well", "A:\\*.*", 150, 150},
+      {"an unmapped drive below the count", "B:\\*.*", 0, 152},
+      {"beyond the logical drives", "D:\\*.*", 0, 3},
+      {"not a drive letter", "1:\\*.*", 0, 3},
+  };
+  for (const auto& c : cases) {
+    disk.failure = c.driveFailure;
+    SearchResult result;
+    rig.dos.findFirst(c.pattern, 0xFF, result);
+    EXPECT_EQ(rig.dos.lastDosResult(), c.result) << c.what;
+    rig.dos.findNext(result);
+    EXPECT_EQ(rig.dos.lastDosResult(), 18) << c.what << ": a failed search has nothing to continue";
+  }
+  disk.failure = 0;
+  int last = -1;
+  EXPECT_EQ(search("*.TXT", 0x00, last), std::vector<std::string>{"ON_C.TXT"}) << "no drive: the current drive C:";
+}
+
+// --- Volume labels -------------------------------------------------------------
+
+TEST(VolumeLabelTest, CallsReachTheDriveWithElevenCharacters) {
+  Rig rig;
+  FakeDrive& a = rig.mapFake(1);
+  std::string label = "unchanged";
+  EXPECT_EQ(rig.dos.findVolumeLabel(1, label), 18);
+  EXPECT_EQ(label, "unchanged");
+  EXPECT_EQ(rig.dos.createVolumeLabel(1, "MY DISK"), 0);
+  EXPECT_EQ(rig.dos.findVolumeLabel(1, label), 0);
+  EXPECT_EQ(label, "MY DISK    ");
+  EXPECT_EQ(rig.dos.renameVolumeLabel(1, "JANUARY1988XYZ"), 0);
+  EXPECT_EQ(rig.dos.deleteVolumeLabel(1), 0);
+  EXPECT_EQ(rig.dos.lastDosResult(), 0);
+  const std::vector<std::string> calls = {"create:MY DISK    ", "rename:JANUARY1988", "delete:"};
+  EXPECT_EQ(a.labelCalls, calls);
+}
+
+TEST(VolumeLabelTest, RefusalsAndBadDrivesAnswerCodes) {
+  Rig rig;
+  FakeDrive& a = rig.mapFake(1);
+  rig.mapFake(3);
+  a.labelFailure = 150;
+  EXPECT_EQ(rig.dos.createVolumeLabel(1, "X"), 150);
+  EXPECT_EQ(rig.dos.lastDosResult(), 150);
+  EXPECT_EQ(rig.dos.renameVolumeLabel(2, "X"), 152) << "unmapped";
+  EXPECT_EQ(rig.dos.deleteVolumeLabel(4), 15) << "beyond the logical drives";
+  std::string label;
+  EXPECT_EQ(rig.dos.findVolumeLabel(0, label), 18) << "drive 0 is the current drive C:";
+}
+
+// --- Clock -----------------------------------------------------------------------
+
+struct PackedCase {
+  std::uint32_t packed;
+  UnpackedTime time;
+};
+
+TEST(ClockServicesTest, UnpackTimeSplitsTheDirectoryLayout) {
+  const std::vector<PackedCase> cases = {
+      {0x12256DBD, {1989, 1, 5, 13, 45, 58}},
+      {0x00000000, {1980, 0, 0, 0, 0, 0}},
+      {0xFF9FBF7D, {2107, 12, 31, 23, 59, 58}},
+      {0x00210000, {1980, 1, 1, 0, 0, 0}},
+      {0x0000001F, {1980, 0, 0, 0, 0, 62}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(unpackTime(c.packed), c.time) << std::hex << c.packed;
+    if (c.time.second < 60) {
+      EXPECT_EQ(packTime(c.time), c.packed) << std::hex << c.packed;
+    }
+  }
+}
+
+TEST(ClockServicesTest, DateTimeAndMillisecondsOfTheDay) {
+  Rig rig;
+  rig.clock.set(DateTime{1989, 1, 5, 4, 13, 45, 7, 89});
+  const DosDate date = rig.dos.getDate();
+  EXPECT_EQ(date.year, 1989);
+  EXPECT_EQ(date.month, 1);
+  EXPECT_EQ(date.day, 5);
+  EXPECT_EQ(date.dayOfWeek, 4);
+  const DosTime time = rig.dos.getTime();
+  EXPECT_EQ(time.hour, 13);
+  EXPECT_EQ(time.minute, 45);
+  EXPECT_EQ(time.second, 7);
+  EXPECT_EQ(time.hundredths, 89);
+  EXPECT_EQ(rig.dos.timeOfDayMs(), ((13u * 60 + 45) * 60 + 7) * 1000 + 890);
+  rig.clock.set(DateTime{1989, 12, 31, 0, 23, 59, 59, 99});
+  EXPECT_EQ(rig.dos.timeOfDayMs(), 86'399'990u);
+}
+
+// --- File names ------------------------------------------------------------------
+
+TEST(HostPathTest, TranslatesDosNamesForTheHost) {
+  Rig rig({}, "\\nowhere\\qlb", "/work/here");
+  rig.dos.mapDriveDirectory(1, "/tmp/a");
+  rig.dos.mapDriveDirectory(5, "/tmp/e/");
+  rig.mapFake(2);  // B: an image: no host directory
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"A:\\DIR\\FILE.TXT", "/tmp/a/DIR/FILE.TXT"},
+      {"A:FILE", "/tmp/a/FILE"},
+      {"a:\\x", "/tmp/a/x"},
+      {"A:", "/tmp/a"},
+      {"E:\\X", "/tmp/e/X"},
+      {"C:\\QLB.DEF", "/work/here/QLB.DEF"},
+      {"c:notes", "/work/here/notes"},
+      {"\\usr\\bin\\qlb", "/usr/bin/qlb"},
+      {"notes\\today.txt", "notes/today.txt"},
+      {"/abs/path", "/abs/path"},
+      {"QLB.DEF", "QLB.DEF"},
+  };
+  for (const auto& [dos, host] : cases) {
+    std::string out;
+    EXPECT_EQ(rig.dos.hostPathOf(dos, out), 0) << dos;
+    EXPECT_EQ(out, host) << dos;
+  }
+  for (const std::string dos : {"B:\\X", "D:\\X", "F:\\X", "Z:X"}) {
+    std::string out = "kept";
+    EXPECT_EQ(rig.dos.hostPathOf(dos, out), 3) << dos;
+  }
+  rig.mapFake(3);
+  std::string out;
+  EXPECT_EQ(rig.dos.hostPathOf("C:\\QLB.DEF", out), 3) << "C: mapped to an image";
+  rig.dos.mapDriveDirectory(3, "/mnt/c");
+  EXPECT_EQ(rig.dos.hostPathOf("C:\\QLB.DEF", out), 0);
+  EXPECT_EQ(out, "/mnt/c/QLB.DEF");
+}
+
+TEST(FileExistsTest, OpensInTheFileOpenModeAndLeavesNothingPending) {
+  TempDir dir;
+  const std::string file = dir.file("QLB.DEF");
+  Rig rig;
+  EXPECT_FALSE(rig.dos.fileExists(""));
+  EXPECT_TRUE(rig.dos.fileExists(file));
+  EXPECT_FALSE(rig.dos.fileExists(file + ".none"));
+  EXPECT_FALSE(rig.dos.fileExists(dir.path().string())) << "a directory is not a file";
+  EXPECT_FALSE(rig.dos.fileExists("D:\\QLB.DEF")) << "an unmapped drive";
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+
+  // A running program can be opened for reading only.
+  EXPECT_EQ(rig.dos.fileOpenMode(), FileAccess::ReadWrite);
+  EXPECT_FALSE(rig.dos.fileExists("/proc/self/exe"));
+  rig.dos.setFileOpenMode(FileAccess::ReadOnly);
+  EXPECT_TRUE(rig.dos.fileExists("/proc/self/exe"));
+  EXPECT_EQ(rig.files.calls(FileCall::Close), 2) << "each file found is closed again";
+}
+
+// --- Path search ------------------------------------------------------------------
+
+class SearchPathTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(SearchPathTest, FindsTheNameAsGivenFirst) {
+  const std::string name = dir.file("here/qlb");
+  Rig rig({"PATH=\\usr\\bin"});
+  std::string full;
+  EXPECT_TRUE(rig.dos.searchPath(name, full));
+  EXPECT_EQ(full, name);
+}
+
+TEST_F(SearchPathTest, FindsItsOwnDirectoryThoughNotOnPath) {
+  dir.file("bin/QLB.EXE");
+  Rig rig({"PATH=\\nonexistent"}, dir.dos() + "\\bin\\QLB.EXE");
+  std::string full;
+  EXPECT_TRUE(rig.dos.searchPath("QLB.EXE", full));
+  EXPECT_EQ(full, dir.dos() + "\\bin\\QLB.EXE");
+}
+
+TEST_F(SearchPathTest, EmptyPiecesOfPathAreSkipped) {
+  fs::create_directories(dir.path() / "c");
+  fs::create_directories(dir.path() / "d");
+  Rig rig({"PATH=C:\\DOS;;D:\\UTIL"}, "\\nowhere\\qlb");
+  rig.dos.mapDriveDirectory(3, (dir.path() / "c").string());
+  rig.dos.mapDriveDirectory(4, (dir.path() / "d").string());
+  std::string full;
+  EXPECT_FALSE(rig.dos.searchPath("QLB.EXE", full));
+  EXPECT_EQ(full, "QLB.EXE");
+  const std::vector<std::string> tried = {"QLB.EXE", "/nowhere/QLB.EXE", (dir.path() / "c/DOS/QLB.EXE").string(),
+                                          (dir.path() / "d/UTIL/QLB.EXE").string()};
+  EXPECT_EQ(rig.files.openedPaths(), tried);
+}
+
+TEST_F(SearchPathTest, TakesEachPieceOfPathInTurn) {
+  dir.file("second/qlb");
+  Rig rig({"HOME=\\root", "PATH=" + dir.dos() + "\\first;" + dir.dos() + "\\second\\;\\x", "TERM=xterm"});
+  std::string full;
+  EXPECT_TRUE(rig.dos.searchPath("qlb", full));
+  EXPECT_EQ(full, dir.dos() + "\\second\\qlb") << "a piece ending in \\ gets no second one";
+}
+
+TEST_F(SearchPathTest, PathMustStartAVariable) {
+  dir.file("x/qlb");
+  {
+    Rig rig({"XPATH=" + dir.dos() + "\\x"});
+    std::string full;
+    EXPECT_FALSE(rig.dos.searchPath("qlb", full));
+  }
+  {
+    Rig rig({"XPATH=\\elsewhere", "PATH=" + dir.dos() + "\\x"});
+    std::string full;
+    EXPECT_TRUE(rig.dos.searchPath("qlb", full));
+  }
+  {
+    Rig rig({"PATH=" + dir.dos() + "\\x"});  // the very first bytes of the block
+    std::string full;
+    EXPECT_TRUE(rig.dos.searchPath("qlb", full));
+  }
+  {
+    Rig rig({"path=" + dir.dos() + "\\x"});
+    std::string full;
+    EXPECT_FALSE(rig.dos.searchPath("qlb", full)) << "PATH= is matched exactly, upper case";
+  }
+}
+
+TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
+  dir.file("own/qlb");
+  const std::string own = dir.dos() + "\\own\\qlb";
+  // "BIG=" and the value, then the first of the two zero bytes at offset 4 + n.
+  for (const auto& [n, found] : std::vector<std::pair<std::size_t, bool>>{{32761, true}, {32762, false}}) {
+    Rig rig({"BIG=" + std::string(n, 'x')}, own);
+    std::string full;
+    EXPECT_EQ(rig.dos.searchPath("qlb", full), found) << n;
+  }
+}
+
+TEST_F(SearchPathTest, TheOwnNameMustEndWithinItsFirst100Bytes) {
+  // Pad the directory so the own name is exactly 99 or 100 characters.
+  for (const auto& [length, found] : std::vector<std::pair<std::size_t, bool>>{{99, true}, {100, false}}) {
+    const std::size_t base = dir.dos().size() + 1 + 4;  // "\" + "\qlb" around the padding
+    if (base >= length) GTEST_SKIP() << "the temporary directory's path is too long";
+    const std::string pad(length - base, 'p');
+    dir.file(pad + "/qlb");
+    Rig rig({}, dir.dos() + "\\" + pad + "\\qlb");
+    std::string full;
+    EXPECT_EQ(rig.dos.searchPath("qlb", full), found) << length;
+  }
+}
+
+TEST_F(SearchPathTest, AnOwnNameWithoutDirectoryLooksForTheBareName) {
+  Rig rig({}, "qlb");
+  std::string full;
+  EXPECT_FALSE(rig.dos.searchPath("QLB.EXE", full));
+  EXPECT_EQ(rig.files.openedPaths(), (std::vector<std::string>{"QLB.EXE", "QLB.EXE"}));
+}
+
+// --- Files -------------------------------------------------------------------------
+
+class DosFileTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Rig rig;
+  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+};
+
+TEST_F(DosFileTest, WrittenBytesReadBack) {
+  DosFile out = rig.dos.createFile(path("QLB.DEF"));
+  ASSERT_TRUE(out.isOpen());
+  EXPECT_EQ(rig.dos.writeBytes(out, bytes("0123456789")), 10u);
+  rig.dos.closeFile(out);
+  EXPECT_FALSE(out.isOpen());
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+
+  DosFile in = rig.dos.openForReading(path("QLB.DEF"));
+  std::vector<std::uint8_t> buffer(6);
+  EXPECT_FALSE(rig.dos.endOfFile(in));
+  EXPECT_EQ(rig.dos.readBytes(in, buffer), 6u);
+  EXPECT_EQ(rig.dos.readBytes(in, buffer), 4u) << "a short read at the end";
+  EXPECT_TRUE(rig.dos.endOfFile(in));
+  rig.dos.seekFile(in, 8);
+  EXPECT_EQ(rig.dos.readBytes(in, buffer), 2u);
+  EXPECT_EQ(buffer[0], '8');
+  rig.dos.closeFile(in);
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+}
+
+TEST_F(DosFileTest, AFailedOpenLeavesItsCodeAndLaterCallsFailSafely) {
+  DosFile file = rig.dos.openForReading(path("MISSING.TXT"));
+  EXPECT_FALSE(file.isOpen());
+  std::vector<std::uint8_t> buffer(4);
+  EXPECT_EQ(rig.dos.readBytes(file, buffer), 0u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 2) << "the first error stays pending";
+  EXPECT_EQ(rig.dos.takeIoResult(), 0) << "taking clears it";
+
+  EXPECT_EQ(rig.dos.writeBytes(file, bytes("x")), 0u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 103);
+  EXPECT_TRUE(rig.dos.endOfFile(file)) << "a reading loop ends";
+  EXPECT_EQ(rig.dos.takeIoResult(), 103);
+  std::string line = "x";
+  EXPECT_FALSE(rig.dos.readLine(file, line));
+  EXPECT_EQ(line, "");
+  rig.dos.seekFile(file, 0);
+  rig.dos.closeFile(file);
+  EXPECT_EQ(rig.dos.takeIoResult(), 103);
+
+  DosFile deep = rig.dos.createFile(path("NODIR/X.TXT"));
+  EXPECT_EQ(rig.dos.takeIoResult(), 3);
+  DosFile image = rig.dos.createFile("B:\\X.TXT");
+  EXPECT_EQ(rig.dos.takeIoResult(), 3) << "B: is no host directory";
+}
+
+TEST_F(DosFileTest, ALaterSuccessDoesNotClearAPendingError) {
+  dir.file("DATA.BIN", "abcdef");
+  DosFile file = rig.dos.openForReading(path("DATA.BIN"));
+  rig.files.failNext(FileCall::Read, 154);
+  std::vector<std::uint8_t> buffer(3);
+  EXPECT_EQ(rig.dos.readBytes(file, buffer), 0u);
+  rig.dos.seekFile(file, 0);
+  EXPECT_EQ(rig.dos.readBytes(file, buffer), 3u);
+  rig.files.failNext(FileCall::Seek, 156);
+  rig.dos.seekFile(file, 1);
+  EXPECT_EQ(rig.dos.takeIoResult(), 154);
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+}
+
+TEST_F(DosFileTest, FaultsOfEachCallArrivePending) {
+  struct FaultCase {
+    FileCall call;
+    int code;
+  };
+  for (const auto& c : std::vector<FaultCase>{{FileCall::Create, 150},
+                                               {FileCall::Write, 101},
+                                               {FileCall::AtEnd, 100},
+                                               {FileCall::Close, 101}}) {
+    rig.files.clearFaults();
+    rig.files.failNext(c.call, c.code);
+    DosFile file = rig.dos.createFile(path("F.TXT"));
+    rig.dos.writeBytes(file, bytes("abc"));
+    const bool end = rig.dos.endOfFile(file);
+    if (c.call == FileCall::AtEnd) {
+      EXPECT_TRUE(end) << "a failed test reads as the end";
+    }
+    rig.dos.closeFile(file);
+    EXPECT_EQ(rig.dos.takeIoResult(), c.code) << static_cast<int>(c.call);
+  }
+}
+
+TEST_F(DosFileTest, AFullDiskShortensWritesAndRecordsReportIt) {
+  DosFile file = rig.dos.createFile(path("COMMENTS.QLB"));
+  rig.files.setDiskSpace(10);
+  EXPECT_EQ(rig.dos.writeBytes(file, bytes("12345678")), 8u);
+  EXPECT_EQ(rig.dos.writeBytes(file, bytes("12345678")), 2u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 0) << "a short write is no error; the count tells";
+  EXPECT_EQ(rig.dos.writeRecord(file, bytes("record")), 0u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 101) << "a record written only in part is a write error";
+  rig.dos.closeFile(file);
+  EXPECT_EQ(fs::file_size(path("COMMENTS.QLB")), 10u);
+}
+
+TEST_F(DosFileTest, AShortLastRecordIsAReadError) {
+  dir.file("PAGES.QLB", std::string(7, 'r'));
+  DosFile file = rig.dos.openForReading(path("PAGES.QLB"));
+  std::vector<std::uint8_t> record(4);
+  EXPECT_EQ(rig.dos.readRecord(file, record), 4u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+  EXPECT_EQ(rig.dos.readRecord(file, record), 3u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 100);
+}
+
+TEST_F(DosFileTest, OpenForReadingIgnoresTheModeAndRefusesWrites) {
+  DosFile exe = rig.dos.openForReading("/proc/self/exe");
+  EXPECT_TRUE(exe.isOpen()) << "a running program opens for reading in read/write mode";
+  EXPECT_EQ(rig.dos.writeBytes(exe, bytes("x")), 0u);
+  EXPECT_EQ(rig.dos.takeIoResult(), 5);
+}
+
+TEST_F(DosFileTest, ReadLineSplitsAtLineFeedsAndDropsCarriageReturns) {
+  const std::string longLine(300, 'L');
+  std::string text = "one\r\ntwo\n\n" + longLine + "\r\n";
+  text += std::string(511 - text.size(), 'p') + "\r\nafter boundary\nlast";
+  dir.file("MANUAL.PRN", text);
+  DosFile file = rig.dos.openForReading(path("MANUAL.PRN"));
+  std::vector<std::string> lines;
+  std::string line;
+  while (!rig.dos.endOfFile(file) && lines.size() < 10) {
+    ASSERT_TRUE(rig.dos.readLine(file, line));
+    lines.push_back(line);
+  }
+  EXPECT_FALSE(rig.dos.readLine(file, line));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], "one");
+  EXPECT_EQ(lines[1], "two");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], longLine.substr(0, 255)) << "the rest of a long line is skipped";
+  EXPECT_EQ(lines[4], std::string(511 - 10 - 302, 'p')) << "a CR at the block's end, its LF in the next";
+  EXPECT_EQ(lines[5], "after boundary");
+  EXPECT_EQ(lines[6], "last");
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+}
+
+TEST_F(DosFileTest, BytesReadAfterALineComeFromWhereTheLineEnded) {
+  dir.file("MIX.TXT", "head\nBODY");
+  DosFile file = rig.dos.openForReading(path("MIX.TXT"));
+  std::string line;
+  ASSERT_TRUE(rig.dos.readLine(file, line));
+  std::vector<std::uint8_t> buffer(10);
+  EXPECT_EQ(rig.dos.readBytes(file, buffer), 4u);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 4), "BODY");
+  EXPECT_TRUE(rig.dos.endOfFile(file));
+
+  DosFile both = rig.dos.createFile(path("RW.TXT"));
+  rig.dos.writeBytes(both, bytes("first\nsecond\n"));
+  rig.dos.seekFile(both, 0);
+  ASSERT_TRUE(rig.dos.readLine(both, line));
+  rig.dos.writeBytes(both, bytes("SECOND"));
+  rig.dos.closeFile(both);
+  std::ifstream in(path("RW.TXT"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "first\nSECOND\n");
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+}
+
+}  // namespace
+}  // namespace platform

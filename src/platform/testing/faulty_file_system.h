@@ -1,0 +1,135 @@
+// A FileSystem that forwards every call to a real one, and on a test's word
+// makes chosen calls fail: the next open, create, read, write, seek, end test
+// or close answers a given code, or writes come back short as on a full disk.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace platform::testing {
+
+enum class FileCall { Open, Create, Read, Write, Seek, AtEnd, Close };
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  // real must outlive this file system and every file opened through it.
+  explicit FaultyFileSystem(FileSystem& real) : real_(real), state_(std::make_shared<State>()) {}
+
+  // The next count calls of that kind answer code. A failed open or create
+  // reaches nothing; a failed read, write, seek or end test does not reach
+  // the real file (nothing is read or written); a failed close still closes
+  // the real file, so nothing leaks, and then answers code.
+  void failNext(FileCall call, int code, int count = 1) {
+    auto& fault = state_->faults[index(call)];
+    fault.code = code;
+    fault.remaining = count;
+  }
+
+  // From now on all writes together store at most bytes more; beyond that a
+  // write stores what still fits and answers 0 with the shorter count.
+  void setDiskSpace(std::size_t bytes) { state_->spaceLeft = bytes; }
+
+  void clearFaults() {
+    state_->faults = {};
+    state_->spaceLeft = std::numeric_limits<std::size_t>::max();
+  }
+
+  // How many calls of that kind were made, failed ones included.
+  int calls(FileCall call) const { return state_->calls[index(call)]; }
+  // The host paths passed to open and create, in order.
+  const std::vector<std::string>& openedPaths() const { return state_->paths; }
+
+  std::unique_ptr<File> open(const std::string& hostPath, FileAccess access, int& result) override {
+    state_->paths.push_back(hostPath);
+    if (state_->fails(FileCall::Open, result)) return nullptr;
+    auto file = real_.open(hostPath, access, result);
+    return file == nullptr ? nullptr : std::make_unique<FaultyFile>(std::move(file), state_);
+  }
+
+  std::unique_ptr<File> create(const std::string& hostPath, int& result) override {
+    state_->paths.push_back(hostPath);
+    if (state_->fails(FileCall::Create, result)) return nullptr;
+    auto file = real_.create(hostPath, result);
+    return file == nullptr ? nullptr : std::make_unique<FaultyFile>(std::move(file), state_);
+  }
+
+ private:
+  static constexpr std::size_t kCalls = 7;
+  static std::size_t index(FileCall call) { return static_cast<std::size_t>(call); }
+
+  struct Fault {
+    int code = 0;
+    int remaining = 0;
+  };
+
+  struct State {
+    std::array<Fault, kCalls> faults{};
+    std::array<int, kCalls> calls{};
+    std::size_t spaceLeft = std::numeric_limits<std::size_t>::max();
+    std::vector<std::string> paths;
+
+    // Counts the call; true, with result set, when it is to fail.
+    bool fails(FileCall call, int& result) {
+      ++calls[index(call)];
+      Fault& fault = faults[index(call)];
+      if (fault.remaining <= 0) return false;
+      --fault.remaining;
+      result = fault.code;
+      return true;
+    }
+  };
+
+  class FaultyFile final : public File {
+   public:
+    FaultyFile(std::unique_ptr<File> real, std::shared_ptr<State> state)
+        : real_(std::move(real)), state_(std::move(state)) {}
+
+    int read(std::span<std::uint8_t> buffer, std::size_t& count) override {
+      int result = 0;
+      count = 0;
+      if (state_->fails(FileCall::Read, result)) return result;
+      return real_->read(buffer, count);
+    }
+    int write(std::span<const std::uint8_t> bytes, std::size_t& count) override {
+      int result = 0;
+      count = 0;
+      if (state_->fails(FileCall::Write, result)) return result;
+      const std::size_t fits = std::min(bytes.size(), state_->spaceLeft);
+      result = real_->write(bytes.first(fits), count);
+      if (state_->spaceLeft != std::numeric_limits<std::size_t>::max()) state_->spaceLeft -= count;
+      return result;
+    }
+    int seek(std::uint64_t position) override {
+      int result = 0;
+      if (state_->fails(FileCall::Seek, result)) return result;
+      return real_->seek(position);
+    }
+    int atEnd(bool& end) override {
+      int result = 0;
+      if (state_->fails(FileCall::AtEnd, result)) return result;
+      return real_->atEnd(end);
+    }
+    int close() override {
+      int result = 0;
+      const bool failing = state_->fails(FileCall::Close, result);
+      const int real = real_->close();
+      return failing ? result : real;
+    }
+
+   private:
+    std::unique_ptr<File> real_;
+    std::shared_ptr<State> state_;
+  };
+
+  FileSystem& real_;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace platform::testing
