@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -96,7 +97,10 @@ void patchFile(const std::string& path, std::uint64_t offset, const std::vector<
 
 std::size_t findSlot(const std::vector<std::uint8_t>& image, std::string_view name11, std::size_t from) {
   for (std::size_t offset = (from + 31) / 32 * 32; offset + 32 <= image.size(); offset += 32) {
-    if (std::equal(name11.begin(), name11.end(), image.begin() + static_cast<std::ptrdiff_t>(offset))) return offset;
+    const auto sameByte = [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; };
+    if (std::equal(name11.begin(), name11.end(), image.begin() + static_cast<std::ptrdiff_t>(offset), sameByte)) {
+      return offset;
+    }
   }
   return std::string::npos;
 }
@@ -135,6 +139,23 @@ MdirListing parseMdir(const std::string& output) {
     }
   }
   return listing;
+}
+
+std::map<std::string, std::uint8_t> parseMattrib(const std::string& output) {
+  // "  A  S H R    ::/PATH": one column per attribute.
+  std::map<std::string, std::uint8_t> attributes;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t path = line.find("::");
+    if (path == std::string::npos || path < 8) continue;
+    std::uint8_t flags = 0;
+    if (line[2] == 'A') flags |= 0x20;
+    if (line[5] == 'S') flags |= 0x04;
+    if (line[6] == 'H') flags |= 0x02;
+    if (line[7] == 'R') flags |= 0x01;
+    attributes[line.substr(path)] = flags;
+  }
+  return attributes;
 }
 
 std::map<std::string, std::string> parseMinfo(const std::string& output) {

@@ -75,6 +75,10 @@ struct MdirListing {
 };
 MdirListing parseMdir(const std::string& output);
 
+// The attributes `mattrib` prints, by the path it prints ("::/DIR/FILE.TXT"):
+// 0x20 archive, 0x04 system, 0x02 hidden, 0x01 read-only.
+std::map<std::string, std::uint8_t> parseMattrib(const std::string& output);
+
 // The "key: value" and key=value lines of `minfo`.
 std::map<std::string, std::string> parseMinfo(const std::string& output);
 
