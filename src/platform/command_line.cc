@@ -1,0 +1,205 @@
+#include "platform/command_line.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+std::string upper(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+std::string inDirectory(std::string_view directory, std::string_view name) {
+  if (directory.empty()) return std::string(name);
+  std::string path(directory);
+  if (path.back() != '/') path += '/';
+  return path + std::string(name);
+}
+
+char driveLetter(int index) { return static_cast<char>('A' + index); }
+
+// Collects the mappings of one source (the command line, or the environment)
+// and the first error met.
+class Mappings {
+ public:
+  std::array<std::string, kCommandLineDrives> drives;
+  std::array<std::string, kPortNames.size()> ports;
+  std::string error;
+
+  void fail(std::string text) {
+    if (error.empty()) error = std::move(text);
+  }
+
+  void mapDrive(int index, std::string_view path, std::string_view origin) {
+    if (path.empty()) return fail("empty path for drive " + std::string(1, driveLetter(index)) + ": in " + std::string(origin));
+    if (!drives[index].empty()) return fail("drive " + std::string(1, driveLetter(index)) + ": given twice");
+    drives[index] = path;
+  }
+
+  void mapPort(std::size_t index, std::string_view target, std::string_view origin) {
+    if (target.empty()) return fail("empty target for " + std::string(kPortNames[index]) + " in " + std::string(origin));
+    if (target == "|") return fail("empty command for " + std::string(kPortNames[index]) + " in " + std::string(origin));
+    if (!ports[index].empty()) return fail(std::string(kPortNames[index]) + " given twice");
+    ports[index] = target;
+  }
+
+  // "X=PATH" of --drive.
+  void driveOption(std::string_view value) {
+    const std::string origin = "'--drive " + std::string(value) + "'";
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
+    const std::string letter = upper(value.substr(0, equals));
+    if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'E') {
+      return fail("bad drive letter in " + origin + " (A to E)");
+    }
+    mapDrive(letter[0] - 'A', value.substr(equals + 1), origin);
+  }
+
+  // "NAME=TARGET" of --port.
+  void portOption(std::string_view value) {
+    const std::string origin = "'--port " + std::string(value) + "'";
+    const std::size_t equals = value.find('=');
+    if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
+    const std::string name = upper(value.substr(0, equals));
+    const auto found = std::find(kPortNames.begin(), kPortNames.end(), name);
+    if (found == kPortNames.end()) return fail("bad port name in " + origin + " (LPT1 LPT2 LPT3 COM1 COM2)");
+    mapPort(static_cast<std::size_t>(found - kPortNames.begin()), value.substr(equals + 1), origin);
+  }
+};
+
+}  // namespace
+
+int CommandLine::logicalDriveCount() const {
+  int highest = 2;
+  for (int drive = 1; drive <= kCommandLineDrives; ++drive) {
+    if (mapped(drive)) highest = std::max(highest, drive);
+  }
+  return highest;
+}
+
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, const EnvironmentLookup& environment,
+                             const PathExists& exists, std::string_view currentDirectory) {
+  CommandLine result;
+  Mappings given;
+  std::vector<std::string> paths;
+  bool optionsEnded = false;
+
+  for (std::size_t i = 0; i < arguments.size() && given.error.empty(); ++i) {
+    const std::string& argument = arguments[i];
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      paths.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help") {
+      result.action = CommandLine::Action::Help;
+      return result;
+    } else if (argument == "--version") {
+      result.action = CommandLine::Action::Version;
+      return result;
+    } else if (argument == "--drive" || argument == "--port") {
+      if (i + 1 >= arguments.size()) {
+        given.fail("missing value after '" + argument + "'");
+        break;
+      }
+      const std::string& value = arguments[++i];
+      if (argument == "--drive") {
+        given.driveOption(value);
+      } else {
+        given.portOption(value);
+      }
+    } else if (argument.starts_with("--drive=")) {
+      given.driveOption(std::string_view(argument).substr(8));
+    } else if (argument.starts_with("--port=")) {
+      given.portOption(std::string_view(argument).substr(7));
+    } else {
+      given.fail("unknown option '" + argument + "'");
+    }
+  }
+
+  if (given.error.empty() && paths.size() > static_cast<std::size_t>(kCommandLineDrives)) {
+    given.fail("more than five drive paths");
+  }
+  for (std::size_t k = 0; k < paths.size() && given.error.empty(); ++k) {
+    given.mapDrive(static_cast<int>(k), paths[k], "the drive paths");
+  }
+
+  // Beneath the command line: the environment (only where the command line
+  // says nothing, so an option overrides a bad variable), then the defaults.
+  Mappings fromEnvironment;
+  for (int index = 0; index < kCommandLineDrives; ++index) {
+    if (!given.drives[index].empty()) continue;
+    const std::string name = std::string("QLB_DRIVE_") + driveLetter(index);
+    const auto value = environment ? environment(name) : std::nullopt;
+    if (value && !value->empty()) fromEnvironment.mapDrive(index, *value, name);
+  }
+  for (std::size_t index = 0; index < kPortNames.size(); ++index) {
+    if (!given.ports[index].empty()) continue;
+    const std::string name = "QLB_" + std::string(kPortNames[index]);
+    const auto value = environment ? environment(name) : std::nullopt;
+    if (value && !value->empty()) fromEnvironment.mapPort(index, *value, name);
+  }
+  given.fail(fromEnvironment.error);
+  if (!given.error.empty()) {
+    result.action = CommandLine::Action::Error;
+    result.error = given.error;
+    return result;
+  }
+
+  std::array<std::string, kCommandLineDrives> defaults;
+  defaults[2] = currentDirectory.empty() ? "." : std::string(currentDirectory);
+  if (exists && exists("/dev/fd0")) defaults[0] = "/dev/fd0";
+  if (exists && exists("/dev/fd1")) defaults[1] = "/dev/fd1";
+  for (int index = 0; index < kCommandLineDrives; ++index) {
+    const std::string* chosen = &given.drives[index];
+    if (chosen->empty()) chosen = &fromEnvironment.drives[index];
+    if (chosen->empty()) chosen = &defaults[index];
+    result.drives[index] = *chosen;
+  }
+  for (std::size_t index = 0; index < kPortNames.size(); ++index) {
+    if (!given.ports[index].empty()) {
+      result.ports[index] = given.ports[index];
+    } else if (!fromEnvironment.ports[index].empty()) {
+      result.ports[index] = fromEnvironment.ports[index];
+    } else {
+      result.ports[index] = inDirectory(currentDirectory, std::string(kPortNames[index]) + ".PRN");
+    }
+  }
+  return result;
+}
+
+std::string usageText() {
+  return "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
+         "       qlb --help | --version\n";
+}
+
+std::string helpText() {
+  return usageText() +
+         "\n"
+         "Makes stick-on labels for diskettes.\n"
+         "\n"
+         "Each PATH maps, in order, to drive A:, B:, C:, D:, E:. A PATH is a FAT\n"
+         "diskette image, a block device (a floppy drive) or a directory.\n"
+         "  --drive X=PATH      map drive X (A to E) to PATH\n"
+         "  --port NAME=TARGET  send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
+         "                      TARGET: a file (each job appended), a character\n"
+         "                      device, or |COMMAND (each job piped to COMMAND)\n"
+         "  --help              show this text\n"
+         "  --version           show the version\n"
+         "\n"
+         "The environment variables QLB_DRIVE_A ... QLB_DRIVE_E and QLB_LPT1,\n"
+         "QLB_LPT2, QLB_LPT3, QLB_COM1, QLB_COM2 give the same mappings; the options\n"
+         "win over them. Unmapped, C: is the current directory, A: and B: are\n"
+         "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
+         "each port writes to a file of its name in the current directory\n"
+         "(LPT1.PRN and so on).\n";
+}
+
+std::string versionText() { return "qlb " + std::string(kProgramVersion) + "\n"; }
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// The command line of qlb: which host paths stand for drives A: to E: and
+// where the printer ports go.
+//
+//   qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]
+//   qlb --help | --version
+//
+// Pure: the environment, the existence of the floppy devices and the current
+// directory come in as arguments.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+inline constexpr std::string_view kProgramVersion = "0.1.0";
+
+inline constexpr int kCommandLineDrives = 5;  // A: to E:
+inline constexpr std::array<std::string_view, 5> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+
+  Action action = Action::Run;
+  // With Action::Error: what was wrong, one line without the program name.
+  std::string error;
+  // The host path of each drive A: (index 0) to E:; empty when unmapped.
+  std::array<std::string, kCommandLineDrives> drives;
+  // The target of each port in kPortNames order: a path, or "|" and a command.
+  std::array<std::string, kPortNames.size()> ports;
+
+  bool mapped(int drive) const { return drive >= 1 && drive <= kCommandLineDrives && !drives[drive - 1].empty(); }
+  // The highest mapped drive's number, at least 2.
+  int logicalDriveCount() const;
+};
+
+// The value of an environment variable, or none when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+using PathExists = std::function<bool(const std::string& path)>;
+
+// Parses arguments (without the program name). In order of strength: the
+// options and positional PATHs (the k-th PATH maps drive k); the variables
+// QLB_DRIVE_A..QLB_DRIVE_E and QLB_LPT1..QLB_LPT3, QLB_COM1, QLB_COM2 (an
+// empty one counts as unset); then the defaults: C: the current directory,
+// A: and B: /dev/fd0 and /dev/fd1 where exists says they are there, D: and
+// E: unmapped, and each port a file of its name with ".PRN" in the current
+// directory. --help and --version answer at once when reached. Errors: an
+// unknown option, a missing value, a bad drive letter or port name, an empty
+// path or target, a drive or port given twice, more than five PATHs.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, const EnvironmentLookup& environment,
+                             const PathExists& exists, std::string_view currentDirectory);
+
+// The usage lines, each ending in a line feed.
+std::string usageText();
+// The usage followed by what the options and variables do.
+std::string helpText();
+// "qlb 0.1.0" and a line feed.
+std::string versionText();
+
+}  // namespace platform
