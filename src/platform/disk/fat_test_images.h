@@ -51,6 +51,7 @@ ToolRun formatImage(const std::string& image, int sizeInKilobytes);
 void writeHostFile(const std::string& path, std::string_view contents, const std::string& touchDate = "");
 
 std::vector<std::uint8_t> readFileBytes(const std::string& path);
+std::vector<std::uint8_t> readFileBytes(const std::string& path, std::uint64_t offset, std::size_t count);
 void writeFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void patchFile(const std::string& path, std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
 
