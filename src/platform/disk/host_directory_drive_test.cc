@@ -1,0 +1,172 @@
+#include "platform/disk/host_directory_drive.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/disk/fat_test_images.h"
+
+namespace platform::disk {
+namespace {
+
+using testing::packed;
+using testing::writeHostFile;
+
+class HostDirectoryDriveTest : public ::testing::Test {
+ protected:
+  std::string at(const std::string& relative) const { return temp_.file(relative); }
+  void makeDirectory(const std::string& relative) { std::filesystem::create_directories(at(relative)); }
+  void touch(const std::string& relative, const std::string& date) {
+    ASSERT_EQ(testing::runShell("touch -d '" + date + "' " + testing::shellQuoted(at(relative))).exitCode, 0);
+  }
+
+  std::vector<DirectoryEntry> list(const std::vector<std::string>& path) {
+    std::vector<DirectoryEntry> entries;
+    EXPECT_EQ(drive_.readDirectory(path, entries), 0);
+    return entries;
+  }
+
+  static std::vector<std::string> names(const std::vector<DirectoryEntry>& entries) {
+    std::vector<std::string> result;
+    for (const DirectoryEntry& e : entries) result.push_back(e.name);
+    return result;
+  }
+
+  testing::TempDirectory temp_;
+  HostDirectoryDrive drive_{temp_.path()};
+};
+
+TEST_F(HostDirectoryDriveTest, ListsByHostNameWithAliasesForWhatIsNoShortName) {
+  for (const char* name : {"README.TXT", "readme.txt", "Long File Name.text", "a.b.c", ".hidden", "NOEXT",
+                           "UPPER.TOOLONG"}) {
+    writeHostFile(at(name), "x");
+  }
+  makeDirectory("Sub Dir");
+  const std::vector<DirectoryEntry> root = list({});
+  // Byte order of the host names: ".hidden" "Long..." "NOEXT" "README.TXT" "Sub Dir" "UPPER..." "a.b.c" "readme.txt".
+  EXPECT_EQ(names(root), (std::vector<std::string>{"HIDDEN~1", "LONGFI~1.TEX", "NOEXT", "README.TXT", "SUBDIR~1",
+                                                   "UPPER~1.TOO", "AB~1.C", "README~1.TXT"}));
+  EXPECT_EQ(root[0].attributes, 0x02) << "a name starting with a dot is hidden";
+  EXPECT_EQ(root[3].attributes, 0x00);
+  EXPECT_EQ(root[4].attributes, 0x10);
+  EXPECT_EQ(root[3].size, 1u);
+  EXPECT_EQ(root[4].size, 0u);
+}
+
+TEST_F(HostDirectoryDriveTest, SubdirectoriesStartWithDotEntriesAndResolveByAlias) {
+  makeDirectory("Sub Dir/inner");
+  writeHostFile(at("Sub Dir/inner/file.txt"), "abc");
+  for (const std::vector<std::string>& path :
+       {std::vector<std::string>{"SUBDIR~1", "INNER~1"}, std::vector<std::string>{"subdir~1", "Inner~1"}}) {
+    const std::vector<DirectoryEntry> inner = list(path);
+    EXPECT_EQ(names(inner), (std::vector<std::string>{".", "..", "FILE~1.TXT"}));
+    EXPECT_EQ(inner[0].attributes, 0x10);
+    EXPECT_EQ(inner[1].attributes, 0x10);
+  }
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive_.readDirectory({"Sub Dir"}, entries), 3) << "the host name is not the listed name";
+  EXPECT_EQ(drive_.readDirectory({"NOWHERE"}, entries), 3);
+  EXPECT_EQ(drive_.readDirectory({"SUBDIR~1", "INNER~1", "FILE~1.TXT"}, entries), 3) << "a file is no directory";
+}
+
+TEST_F(HostDirectoryDriveTest, TimesArePackedInLocalTimeAndClampedToTheDosRange) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"2001-02-03 04:05:06", packed(2001, 2, 3, 4, 5, 6)},
+      {"2001-02-03 04:05:07", packed(2001, 2, 3, 4, 5, 6)},
+      {"1980-01-01 00:00:00", packed(1980, 1, 1, 0, 0, 0)},
+      {"1970-01-01 00:00:00", packed(1980, 1, 1, 0, 0, 0)},
+      {"1901-12-14 00:00:00", packed(1980, 1, 1, 0, 0, 0)},
+      {"2107-12-31 23:59:58", packed(2107, 12, 31, 23, 59, 58)},
+      {"2200-06-01 12:00:00", packed(2107, 12, 31, 23, 59, 58)},
+  };
+  for (const auto& [date, time] : cases) {
+    SCOPED_TRACE(date);
+    writeHostFile(at("DATED"), "");
+    touch("DATED", date);
+    const std::vector<DirectoryEntry> root = list({});
+    ASSERT_EQ(root.size(), 1u);
+    EXPECT_EQ(root[0].packedTime, time);
+  }
+}
+
+TEST_F(HostDirectoryDriveTest, ReadOnlyComesFromTheOwnersWriteBit) {
+  writeHostFile(at("LOCKED"), "");
+  writeHostFile(at("OPEN"), "");
+  ASSERT_EQ(::chmod(at("LOCKED").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(at("OPEN").c_str(), 0244), 0);
+  const std::vector<DirectoryEntry> root = list({});
+  EXPECT_EQ(root[0].attributes, 0x01);
+  EXPECT_EQ(root[1].attributes, 0x00);
+}
+
+TEST_F(HostDirectoryDriveTest, LinksAreFollowedButNeverBackUpTheTree) {
+  makeDirectory("A/B");
+  makeDirectory("OTHER");
+  writeHostFile(at("OTHER/IN.TXT"), "");
+  writeHostFile(at("TARGET.TXT"), "12345");
+  ASSERT_EQ(::symlink("../TARGET.TXT", at("A/FILE.LNK").c_str()), 0);
+  ASSERT_EQ(::symlink("..", at("A/B/UP").c_str()), 0);       // back to A
+  ASSERT_EQ(::symlink(".", at("A/SELF").c_str()), 0);        // A itself
+  ASSERT_EQ(::symlink("../../", at("A/B/ROOT").c_str()), 0);  // the drive's root
+  ASSERT_EQ(::symlink("../OTHER", at("A/SIDE").c_str()), 0);  // a sibling: a sound tree
+  ASSERT_EQ(::symlink("nowhere", at("A/DANGLING").c_str()), 0);
+  ASSERT_EQ(::mkfifo(at("A/FIFO").c_str(), 0644), 0);
+
+  const std::vector<DirectoryEntry> a = list({"A"});
+  EXPECT_EQ(names(a), (std::vector<std::string>{".", "..", "B", "FILE.LNK", "SIDE"}));
+  EXPECT_EQ(a[3].size, 5u) << "a link to a file reads as the file";
+  EXPECT_EQ(names(list({"A", "B"})), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(names(list({"A", "SIDE"})), (std::vector<std::string>{".", "..", "IN.TXT"}));
+}
+
+TEST_F(HostDirectoryDriveTest, AnUnreadableDirectoryIsAccessDenied) {
+  makeDirectory("OPEN/SHUT");
+  ASSERT_EQ(::chmod(temp_.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(at("OPEN").c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(at("OPEN/SHUT").c_str(), 0000), 0);
+  // Root reads every directory, so the drive runs in a child that has given up root.
+  EXPECT_EXIT(
+      {
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(99);
+        std::vector<DirectoryEntry> entries;
+        const int open = drive_.readDirectory({"OPEN"}, entries);
+        const int shut = drive_.readDirectory({"OPEN", "SHUT"}, entries);
+        std::_Exit(open == 0 && shut == 5 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(HostDirectoryDriveTest, AVanishedRootIsNotReady) {
+  HostDirectoryDrive gone(at("gone"));
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(gone.readDirectory({}, entries), 152);
+  EXPECT_EQ(gone.capacity(), -1);
+  EXPECT_EQ(gone.freeSpace(), -1);
+}
+
+TEST_F(HostDirectoryDriveTest, SpaceFiguresAreTheFileSystemsClampedToDos) {
+  const testing::ToolRun df = testing::runShell("df -B1 --output=size " + testing::shellQuoted(temp_.path()) + " | tail -1");
+  ASSERT_EQ(df.exitCode, 0);
+  const std::uint64_t size = std::stoull(df.output);
+  EXPECT_EQ(drive_.capacity(), static_cast<std::int32_t>(std::min<std::uint64_t>(size, 2147483647)));
+  EXPECT_GE(drive_.freeSpace(), 0);
+  EXPECT_LE(drive_.freeSpace(), drive_.capacity());
+}
+
+TEST_F(HostDirectoryDriveTest, HasNoVolumeLabel) {
+  std::string label = "x";
+  EXPECT_EQ(drive_.findVolumeLabel(label), 18);
+  EXPECT_EQ(label, "");
+  EXPECT_EQ(drive_.createVolumeLabel("NEW        "), 5);
+  EXPECT_EQ(drive_.renameVolumeLabel("NEW        "), 5);
+  EXPECT_EQ(drive_.deleteVolumeLabel(), 5);
+}
+
+}  // namespace
+}  // namespace platform::disk
