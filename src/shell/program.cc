@@ -1,4 +1,109 @@
 #include "shell/program.h"
+
+#include "platform/key_source.h"
+#include "shell/title_screen.h"
+#include "ui/key_codes.h"
+
 namespace shell {
-int Program::run() { return 0; }
+namespace {
+
+// The name the program's own file is searched for; its companion files
+// (qlb.def, qlb.hlp, qlb.ins, qlb.prn) take this name with their own extension.
+constexpr const char* kProgramFileName = "qlb";
+
+constexpr int kMonochromeSet = 1;
+constexpr int kSingleColorSet = 2;
+
+}  // namespace
+
+const ui::KeySet mainCommandKeys{ui::kF1,   ui::kF2,   ui::kF3,   ui::kF4,   ui::kF5,   ui::kF6,  ui::kAltA,
+                                 ui::kAltB, ui::kAltC, ui::kAltD, ui::kAltE, ui::kAltT, ui::kAltP, ui::kAltZ};
+
+Program::Program(platform::Platform& platform)
+    : platform_(platform),
+      dos_(platform.environment, platform.clock, platform.files, platform.drives),
+      screen_(platform.presenter, platform.keys, platform.clock, platform.heap),
+      keyboard_(screen_),
+      lineEditor_(screen_, keyboard_),
+      nameDateText_(dos_),
+      settings_(screen_),
+      messageBox_(screen_, keyboard_, dos_, settings_.currentColors()),
+      menuBar_(screen_, settings_.currentColors()) {}
+
+int Program::run() {
+  try {
+    startUp();
+    drawMainScreen();
+    runMainLoop();
+  } catch (const platform::TerminationRequested&) {
+    // A signal asked the program to end: leave whatever was open and shut down.
+  }
+  shutDown();
+  return 0;
+}
+
+void Program::startUp() {
+  screen_.state().checkBreak = false;
+  settings_.selectColorSet(screen_.state().monochrome ? kMonochromeSet : kSingleColorSet);
+  screen_.clearWindow();
+  screen_.hiddenCursor();
+  findProgramFile();
+  showTitleScreen(screen_, settings_.currentColors());
+  nameDateText_.fillCountryFormat(platform_.environment.countryRecord());
+}
+
+// The program's own file may be one it can only read (an installed
+// executable), so the search runs with the file-open mode read-only.
+void Program::findProgramFile() {
+  dos_.setFileOpenMode(platform::FileAccess::ReadOnly);
+  std::string found;
+  programPath_ = dos_.searchPath(kProgramFileName, found) ? found : std::string();
+  dos_.setFileOpenMode(platform::FileAccess::ReadWrite);
+}
+
+void Program::drawMainScreen() {
+  screen_.state().textAttr = settings_.currentColors()[0];
+  screen_.clearWindow();
+  screen_.hiddenCursor();
+  menuBar_.drawMenuBar(0);
+}
+
+// The main loop: draw the bar; let the main screen take keys until a command
+// key; blank the bar so only "F1-Help" shows while the command runs; run the command.
+void Program::runMainLoop() {
+  quitRequested_ = false;
+  messageBox_.errorShown = false;
+  while (!quitRequested_) {
+    menuBar_.drawMenuBar(0);
+    mainScreenKeys(mainCommandKeys);
+    menuBar_.clearMenuBar();
+    dispatch();
+  }
+}
+
+// Until the label preview takes over the main screen, its key loop only
+// waits for a command key; every other key has no meaning and beeps.
+void Program::mainScreenKeys(const ui::KeySet& commandKeys) {
+  for (;;) {
+    keyboard_.getKey();
+    if (commandKeys.contains(keyboard_.lastKey)) return;
+    keyboard_.beep();
+  }
+}
+
+// Until the menus exist, F6 ends the program; the other command keys do nothing.
+void Program::dispatch() {
+  if (keyboard_.lastKey == ui::kF6) quitRequested_ = true;
+  messageBox_.errorShown = false;
+}
+
+void Program::shutDown() {
+  messageBox_.errorShown = false;
+  screen_.restoreNormalAttr();
+  screen_.normalCursor();
+  screen_.setTextWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);
+  screen_.clearWindow();
+  screen_.present();
+}
+
 }  // namespace shell

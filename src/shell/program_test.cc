@@ -1,0 +1,268 @@
+#include "shell/program.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/testing/test_platform.h"
+#include "shell/menu_bar.h"
+#include "shell/title_screen.h"
+
+namespace shell {
+namespace {
+
+using platform::Cell;
+using platform::CellGrid;
+using platform::CursorShape;
+using platform::ScreenImage;
+using platform::testing::KeyScriptExhausted;
+using platform::testing::TestPlatform;
+
+constexpr std::uint16_t kF6 = 64;
+
+std::string rowText(const CellGrid& cells, int row, int column, int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) text += static_cast<char>(cells.at(row, c).character);
+  return text;
+}
+
+// The title screen as its layout describes it, in colour set `set`: the
+// whole screen in colour 4, a frame from (col 11, row 8) to (col 70, row 18),
+// a band in colour 3 over columns 12-69 of rows 10-12, the name centred in
+// the band's 58 columns on row 11, the version at row 14 column 35 and the
+// notice at row 15 column 14.
+CellGrid expectedTitleScreen(const ColorSet& colors) {
+  CellGrid g;
+  for (int i = 0; i < CellGrid::kCellCount; ++i) g[i] = Cell{' ', colors[4]};
+  auto put = [&](int row, int column, std::string_view text, std::uint8_t attr) {
+    for (char ch : text) g.at(row, column++) = Cell{static_cast<std::uint8_t>(ch), attr};
+  };
+  put(8, 11, "\xD5" + std::string(58, '\xCD') + "\xB8", colors[4]);
+  for (int row = 9; row <= 17; ++row) {
+    put(row, 11, "\xB3", colors[4]);
+    put(row, 70, "\xB3", colors[4]);
+  }
+  put(18, 11, "\xD4" + std::string(58, '\xCD') + "\xBE", colors[4]);
+  for (int row = 10; row <= 12; ++row)
+    for (int column = 12; column <= 69; ++column) g.at(row, column).attribute = colors[3];
+  put(11, 12 + (58 - 9) / 2, "Quillabel", colors[3]);
+  put(14, 35, "Version A.00", colors[4]);
+  put(15, 14, kNoticeLine, colors[4]);
+  return g;
+}
+
+// The main screen: cleared in colour 0, row 1 in colour 1 with the six items.
+CellGrid expectedMainScreen(const ColorSet& colors) {
+  CellGrid g;
+  for (int i = 0; i < CellGrid::kCellCount; ++i) g[i] = Cell{' ', colors[0]};
+  for (int column = 1; column <= 80; ++column) g.at(1, column).attribute = colors[1];
+  const std::pair<const char*, int> items[] = {{"F1-Help", 2},     {"F2-Read", 11},  {"F3-Print", 20},
+                                               {"F4-Settings", 30}, {"F5-Other", 43}, {"F6-Quit", 53}};
+  for (auto [text, column] : items)
+    for (const char* p = text; *p != '\0'; ++p) g.at(1, column++).character = static_cast<std::uint8_t>(*p);
+  return g;
+}
+
+// The first cell where two grids differ, for a readable failure.
+std::string firstDifference(const CellGrid& actual, const CellGrid& expected) {
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      if (!(actual.at(row, column) == expected.at(row, column)))
+        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": got '" +
+               std::string(1, static_cast<char>(actual.at(row, column).character)) + "'/" +
+               std::to_string(actual.at(row, column).attribute) + ", want '" +
+               std::string(1, static_cast<char>(expected.at(row, column).character)) + "'/" +
+               std::to_string(expected.at(row, column).attribute);
+  return "";
+}
+
+struct ColorCase {
+  bool monochromeDisplay;
+  int expectedSet;
+};
+
+class StartUpTest : public ::testing::TestWithParam<ColorCase> {};
+
+TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
+  TestPlatform test(GetParam().monochromeDisplay);
+  const ColorSet& colors = colorSets[static_cast<std::size_t>(GetParam().expectedSet - 1)];
+  std::optional<ScreenImage> title;
+  test.presenter.onPresent = [&](const ScreenImage& image) {
+    if (!title && image.cells.at(11, 36).character == 'Q') title = image;
+  };
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting on the main screen
+
+  EXPECT_EQ(program.settings().colorSetChoice(), GetParam().expectedSet);
+  ASSERT_TRUE(title.has_value()) << "the title screen was never shown";
+  EXPECT_EQ(firstDifference(title->cells, expectedTitleScreen(colors)), "");
+  EXPECT_EQ(title->cursorShape, CursorShape::Hidden);
+
+  const ScreenImage& main = test.presenter.shown();
+  EXPECT_EQ(firstDifference(main.cells, expectedMainScreen(colors)), "");
+  EXPECT_EQ(main.cursorShape, CursorShape::Hidden);
+  EXPECT_EQ(program.menuBar().barHighlight(), 0);
+  EXPECT_EQ(program.screen().state().textAttr, colors[0]);
+  EXPECT_FALSE(program.screen().state().checkBreak);
+}
+
+std::string displayName(const ::testing::TestParamInfo<ColorCase>& param) {
+  return param.param.monochromeDisplay ? "Monochrome" : "Colour";
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, StartUpTest, ::testing::Values(ColorCase{true, 1}, ColorCase{false, 2}),
+                         displayName);
+
+TEST(TitleScreenTest, WithoutAKeyStaysFor100PausesOf50Ms) {
+  TestPlatform test;
+  platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
+  showTitleScreen(screen, colorSets[1]);
+  EXPECT_EQ(test.clock.sleepCount(), 100);
+  EXPECT_EQ(test.clock.elapsedMs(), 5000u);
+  EXPECT_EQ(rowText(screen.image().cells, 11, 12, 58), std::string(58, ' ')) << "cleared at the end";
+  EXPECT_EQ(screen.image().cells.at(11, 12).attribute, colorSets[1][4]) << "cleared in colour 4";
+}
+
+TEST(TitleScreenTest, AKeyEndsTheWaitAtTheNextPauseAndIsDiscarded) {
+  TestPlatform test;
+  test.keys.add(platform::PcKey{'x', 0}, 1210);
+  test.keys.add(platform::PcKey{0, 59}, 1220);  // an extended key typed before the wait ended
+  platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
+  showTitleScreen(screen, colorSets[1]);
+  EXPECT_EQ(test.clock.elapsedMs(), 1250u);
+  EXPECT_EQ(test.clock.sleepCount(), 25);
+  EXPECT_EQ(test.keys.remaining(), 0u) << "every waiting key is read and dropped";
+  EXPECT_FALSE(screen.keyPressed()) << "no scan code is left behind";
+}
+
+TEST(ProgramTest, TheKeyThatEndsTheTitleNeverReachesTheMainScreen) {
+  TestPlatform test;
+  test.keys.add(platform::PcKey{'x', 0}, 1210);
+  test.keys.add(platform::PcKey{0, kF6}, 3000);
+  Program program(test.platform);
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(test.presenter.bells(), 0) << "'x' would have beeped on the main screen";
+  EXPECT_TRUE(program.quitRequested());
+}
+
+TEST(ProgramTest, KeysWithoutAMeaningBeepOnTheMainScreen) {
+  TestPlatform test;
+  test.keys.add(platform::PcKey{'x', 0}, 6000);
+  test.keys.add(platform::PcKey{0, 72}, 6000);  // Up
+  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, does nothing yet
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  Program program(test.platform);
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(test.presenter.bells(), 2);
+}
+
+TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheScreen) {
+  TestPlatform test;
+  test.presenter = platform::testing::GridPresenter(false, 0x9E);  // blink bit set under the cursor
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  Program program(test.platform);
+  program.screen().blockCursor();
+  EXPECT_EQ(program.run(), 0);
+  const ScreenImage& last = test.presenter.shown();
+  EXPECT_EQ(last.cursorShape, CursorShape::Underline);
+  for (int i = 0; i < CellGrid::kCellCount; ++i) ASSERT_EQ(last.cells[i], (Cell{' ', 0x1E})) << "cell " << i;
+  EXPECT_EQ(program.screen().state().textAttr, 0x1E);
+}
+
+TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
+  struct TerminatingKeys final : platform::KeySource {
+    bool keyWaiting() override { return false; }
+    platform::PcKey waitForKey() override { throw platform::TerminationRequested(); }
+  } keys;
+  TestPlatform test;
+  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives};
+  Program program(p);
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(test.presenter.shown().cells.at(1, 2), (Cell{' ', 0x07})) << "the screen is cleared";
+  EXPECT_EQ(test.presenter.shown().cursorShape, CursorShape::Underline);
+}
+
+// The program's own file in DOS form, as the environment block names it.
+std::string dosForm(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  return path;
+}
+
+TEST(ProgramTest, StartUpFindsTheProgramsOwnFileBesideTheExecutable) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qlb-start-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "qlb") << "program";
+  std::filesystem::permissions(dir / "qlb", std::filesystem::perms::owner_read);  // read-only, as installed
+
+  TestPlatform test;
+  test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, dosForm((dir / "qlb").string()));
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.programPath(), dosForm((dir / "qlb").string()));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ProgramTest, StartUpRunsWithAnEmptyProgramPathWhenTheFileIsNowhere) {
+  TestPlatform test;
+  test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, "\\nowhere\\qlb");
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.programPath(), "");
+}
+
+TEST(ProgramTest, StartUpTakesTheCountryFormatFromTheCountryRecord) {
+  TestPlatform test;
+  platform::CountryRecord record{};
+  record[0] = 1;     // day first
+  record[7] = '.';   // thousands
+  record[11] = '/';  // date
+  record[13] = 'h';  // time
+  test.environment.setCountryRecord(record);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.nameDateText().country, (catalog::CountryFormat{1, '/', 'h', '.'}));
+}
+
+TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
+  TestPlatform test;
+  platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
+  const ColorSet& colors = colorSets[2];
+  MenuBar bar(screen, colors);
+  screen.state().textAttr = colors[0];
+  bar.drawMenuBar(4);
+  EXPECT_EQ(bar.barHighlight(), 4);
+  const CellGrid& cells = screen.image().cells;
+  for (int column = 30; column < 41; ++column) EXPECT_EQ(cells.at(1, column).attribute, colors[2]);
+  EXPECT_EQ(cells.at(1, 29).attribute, colors[1]);
+  EXPECT_EQ(cells.at(1, 41).attribute, colors[1]);
+  EXPECT_EQ(cells.at(1, 80).attribute, colors[1]);
+  EXPECT_EQ(rowText(cells, 1, 30, 11), "F4-Settings");
+
+  bar.clearMenuBar();
+  EXPECT_EQ(bar.barHighlight(), 0);
+  EXPECT_EQ(rowText(cells, 1, 1, 80), " F1-Help" + std::string(72, ' '));
+  EXPECT_EQ(cells.at(1, 11).attribute, colors[0]);
+  EXPECT_EQ(cells.at(1, 80).attribute, colors[0]);
+  EXPECT_EQ(cells.at(1, 2).attribute, colors[1]);
+}
+
+TEST(SettingsTest, SelectColorSetMakesColourZeroTheTextAttribute) {
+  TestPlatform test;
+  platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
+  Settings settings(screen);
+  const ColorSet& seen = settings.currentColors();
+  settings.selectColorSet(3);
+  EXPECT_EQ(settings.colorSetChoice(), 3);
+  EXPECT_EQ(seen[1], 0x1E) << "the reference follows the set in force";
+  EXPECT_EQ(screen.state().textAttr, 0x71);
+  settings.selectColorSet(6);
+  EXPECT_EQ(settings.colorSetChoice(), 3);
+}
+
+}  // namespace
+}  // namespace shell
