@@ -1,2 +1,84 @@
+// qlb: reads the drive and port mapping from the command line and the
+// environment, takes over the terminal and runs the program.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+#include "platform/disk/drive_factory.h"
+#include "platform/drives.h"
+#include "platform/heap.h"
+#include "platform/platform.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/process_environment.h"
+#include "platform/posix/system_clock.h"
+#include "platform/terminal/terminal.h"
 #include "shell/program.h"
-int main() { return 0; }
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kNoTerminal = 1;
+
+std::optional<std::string> environmentVariable(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool pathExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::posix::ProcessEnvironment environment;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const platform::CommandLine commandLine =
+      platform::parseCommandLine(arguments, environmentVariable, pathExists, environment.currentDirectory());
+  switch (commandLine.action) {
+    case platform::CommandLine::Action::Error:
+      std::cerr << "qlb: " << commandLine.error << "\n" << platform::usageText();
+      return kUsageError;
+    case platform::CommandLine::Action::Help:
+      std::cout << platform::helpText();
+      return 0;
+    case platform::CommandLine::Action::Version:
+      std::cout << platform::versionText();
+      return 0;
+    case platform::CommandLine::Action::Run:
+      break;
+  }
+
+  platform::DriveMap drives;
+  for (int drive = 1; drive <= platform::kCommandLineDrives; ++drive)
+    if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1]));
+
+  platform::posix::SystemClock clock;
+  platform::posix::PosixFileSystem files;
+  platform::UnlimitedHeap heap;
+  try {
+    platform::terminal::Terminal terminal;
+    platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives};
+    shell::Program program(platform);
+    for (int drive = 1; drive <= platform::kCommandLineDrives; ++drive)
+      if (commandLine.mapped(drive) && isDirectory(commandLine.drives[drive - 1]))
+        program.dos().mapDriveDirectory(drive, commandLine.drives[drive - 1]);
+    return program.run();
+  } catch (const platform::terminal::TerminalUnavailable& error) {
+    std::cerr << "qlb: " << error.what() << "\n";
+    return kNoTerminal;
+  }
+}

@@ -34,7 +34,7 @@ std::string rowText(const CellGrid& cells, int row, int column, int count) {
 // whole screen in colour 4, a frame from (col 11, row 8) to (col 70, row 18),
 // a band in colour 3 over columns 12-69 of rows 10-12, the name centred in
 // the band's 58 columns on row 11, the version at row 14 column 35 and the
-// notice at row 15 column 14.
+// notice centred in the 54 columns from row 15 column 14.
 CellGrid expectedTitleScreen(const ColorSet& colors) {
   CellGrid g;
   for (int i = 0; i < CellGrid::kCellCount; ++i) g[i] = Cell{' ', colors[4]};
@@ -51,7 +51,7 @@ CellGrid expectedTitleScreen(const ColorSet& colors) {
     for (int column = 12; column <= 69; ++column) g.at(row, column).attribute = colors[3];
   put(11, 12 + (58 - 9) / 2, "Quillabel", colors[3]);
   put(14, 35, "Version A.00", colors[4]);
-  put(15, 14, kNoticeLine, colors[4]);
+  put(15, 14 + (54 - static_cast<int>(kNoticeLine.size())) / 2, kNoticeLine, colors[4]);
   return g;
 }
 

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kPauses = 100;
 constexpr int kPauseMs = 50;
+constexpr int kNoticeWidth = 54;
 
 }  // namespace
 
@@ -19,7 +20,7 @@ void showTitleScreen(platform::Screen& screen, const ColorSet& colors) {
   for (int row = 10; row <= 12; ++row) screen.changeAttribute(58, row, 12, colors[3]);
   screen.fastWrite(platform::centre(kProgramName, 58), 11, 12, colors[3]);
   screen.fastWrite(kVersionText, 14, 35, colors[4]);
-  screen.fastWrite(kNoticeLine, 15, 14, colors[4]);
+  screen.fastWrite(platform::centre(kNoticeLine, kNoticeWidth), 15, 14, colors[4]);
 
   for (int pause = 0; pause < kPauses; ++pause) {
     screen.delay(kPauseMs);

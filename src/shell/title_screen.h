@@ -10,7 +10,7 @@ namespace shell {
 
 inline constexpr std::string_view kProgramName = "Quillabel";
 inline constexpr std::string_view kVersionText = "Version A.00";
-// One line of at most 54 characters.
+// One line of at most 54 characters, shown centred in its 54 columns.
 inline constexpr std::string_view kNoticeLine = "Labels for your diskettes, read from the disks";
 
 // Draws the title in colours 3 and 4, waits up to 100 pauses of 50 ms for a
