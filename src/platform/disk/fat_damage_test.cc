@@ -98,6 +98,10 @@ class DamagedImageTest : public testing::FatToolsTest {
                                                   static_cast<std::uint8_t>(cluster >> 8)});
   }
 
+  void renameSlot(std::size_t slotOffset, std::string_view name11) {
+    testing::patchFile(image(), slotOffset, std::vector<std::uint8_t>(name11.begin(), name11.end()));
+  }
+
   std::uint64_t fatBytes() const { return (figures_.rootOffset - figures_.fatOffset) / 2; }
 
   std::uint16_t link(std::uint32_t cluster) const {
@@ -206,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"BadMarkInsideAChain",
                [](DamagedImageTest& fixture) {
                  fixture.setLink(cluster(fixture, "BIG     BIN", 0), 0xFF7);
+               }},
+        Damage{"TwoSubdirectoriesOfOneName",
+               [](DamagedImageTest& fixture) {
+                 fixture.renameSlot(fixture.slot("WIDE       "), "SUB        ");
                }},
         Damage{"TruncatedImage",
                [](DamagedImageTest& fixture) {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <optional>
 #include <sstream>
 
 namespace platform::disk::testing {
@@ -22,6 +22,59 @@ std::string trimmed(std::string text) {
 }
 
 std::uint64_t number(const std::string& digits) { return std::stoull(digits); }
+
+bool isDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The decimal number written right after the first phrase in text.
+std::optional<std::uint64_t> numberAfter(const std::string& text, const std::string& phrase) {
+  const std::size_t at = text.find(phrase);
+  if (at == std::string::npos) return std::nullopt;
+  const std::size_t start = at + phrase.size();
+  const std::size_t end = text.find_first_not_of("0123456789", start);
+  const std::string digits = text.substr(start, end - start);
+  if (!isDigits(digits)) return std::nullopt;
+  return number(digits);
+}
+
+// The decimal number written right before the first phrase in text.
+std::optional<std::uint64_t> numberBefore(const std::string& text, const std::string& phrase) {
+  const std::size_t at = text.find(phrase);
+  if (at == std::string::npos) return std::nullopt;
+  std::size_t start = at;
+  while (start > 0 && text[start - 1] >= '0' && text[start - 1] <= '9') --start;
+  if (start == at) return std::nullopt;
+  return number(text.substr(start, at - start));
+}
+
+// "NAME     EXT      size yyyy-mm-dd  hh:mm  long name", size or <DIR>.
+bool parseMdirEntry(const std::string& line, MdirEntry& entry) {
+  if (line.size() < 13 || line[8] != ' ' || line[12] != ' ') return false;
+  std::istringstream fields(line.substr(12));
+  std::string size, date, time;
+  if (!(fields >> size >> date >> time)) return false;
+  if (size != "<DIR>" && !isDigits(size)) return false;
+  if (date.size() != 10 || date[4] != '-' || date[7] != '-') return false;
+  if (!isDigits(date.substr(0, 4)) || !isDigits(date.substr(5, 2)) || !isDigits(date.substr(8, 2))) return false;
+  const std::size_t colon = time.find(':');
+  if (colon == std::string::npos || !isDigits(time.substr(0, colon)) || !isDigits(time.substr(colon + 1))) return false;
+
+  entry.name = trimmed(line.substr(0, 8));
+  const std::string extension = trimmed(line.substr(9, 3));
+  if (!extension.empty()) entry.name += "." + extension;
+  entry.isDirectory = size == "<DIR>";
+  entry.size = entry.isDirectory ? 0 : static_cast<std::uint32_t>(number(size));
+  entry.year = std::stoi(date.substr(0, 4));
+  entry.month = std::stoi(date.substr(5, 2));
+  entry.day = std::stoi(date.substr(8, 2));
+  entry.hour = std::stoi(time.substr(0, colon));
+  entry.minute = std::stoi(time.substr(colon + 1));
+  std::string rest;
+  std::getline(fields, rest);
+  entry.longName = trimmed(rest);
+  return true;
+}
 
 }  // namespace
 
@@ -115,36 +168,21 @@ std::size_t findSlot(const std::vector<std::uint8_t>& image, std::string_view na
 }
 
 MdirListing parseMdir(const std::string& output) {
-  static const std::regex labelLine(R"(^ Volume in drive . is (.*?)( \(abbr=.*\))?$)");
-  static const std::regex entryLine(
-      R"(^(.{8}) (.{3}) +(<DIR>|\d+) +(\d{4})-(\d\d)-(\d\d) +(\d+):(\d\d) ?(.*)$)");
-  static const std::regex freeLine(R"(^ +([\d ]+) bytes free$)");
   MdirListing listing;
   std::istringstream lines(output);
-  std::smatch match;
   for (std::string line; std::getline(lines, line);) {
-    if (std::regex_match(line, match, labelLine)) {
+    if (line.starts_with(" Volume in drive ")) {
+      const std::size_t is = line.find(" is ");
+      if (is == std::string::npos) continue;  // "has no label"
       listing.hasLabel = true;
-      listing.label = match[1];
+      listing.label = line.substr(is + 4, line.find(" (abbr=") - is - 4);
       while (!listing.label.empty() && listing.label.back() == ' ') listing.label.pop_back();
-    } else if (std::regex_match(line, match, entryLine)) {
-      MdirEntry entry;
-      entry.name = trimmed(match[1]);
-      const std::string extension = trimmed(match[2]);
-      if (!extension.empty()) entry.name += "." + extension;
-      entry.isDirectory = match[3] == "<DIR>";
-      entry.size = entry.isDirectory ? 0 : static_cast<std::uint32_t>(number(match[3]));
-      entry.year = std::stoi(match[4]);
-      entry.month = std::stoi(match[5]);
-      entry.day = std::stoi(match[6]);
-      entry.hour = std::stoi(match[7]);
-      entry.minute = std::stoi(match[8]);
-      entry.longName = trimmed(match[9]);
-      listing.entries.push_back(entry);
-    } else if (std::regex_match(line, match, freeLine)) {
-      std::string digits = match[1];
+    } else if (line.ends_with(" bytes free")) {
+      std::string digits = line.substr(0, line.size() - 11);
       std::erase(digits, ' ');
-      listing.bytesFree = static_cast<std::int64_t>(number(digits));
+      if (!digits.empty() && isDigits(digits)) listing.bytesFree = static_cast<std::int64_t>(number(digits));
+    } else if (MdirEntry entry; parseMdirEntry(line, entry)) {
+      listing.entries.push_back(entry);
     }
   }
   return listing;
@@ -186,22 +224,21 @@ std::map<std::string, std::string> parseMinfo(const std::string& output) {
 
 FsckFigures parseFsck(const std::string& output) {
   FsckFigures figures;
-  std::smatch match;
-  int seen = 0;
-  auto find = [&](const char* pattern, std::uint64_t& value, std::uint64_t* second = nullptr) {
-    if (std::regex_search(output, match, std::regex(pattern))) {
-      value = number(match[1]);
-      if (second != nullptr) *second = number(match[2]);
-      ++seen;
-    }
+  const std::optional<std::uint64_t> values[] = {
+      numberAfter(output, "First FAT starts at byte "),   numberAfter(output, "Root directory starts at byte "),
+      numberAfter(output, "Data area starts at byte "),   numberBefore(output, " bytes per cluster"),
+      numberBefore(output, " data clusters ("),           numberAfter(output, " data clusters ("),
+      numberBefore(output, "/" + std::to_string(numberBefore(output, " data clusters (").value_or(0)) + " clusters"),
   };
-  find(R"(First FAT starts at byte (\d+))", figures.fatOffset);
-  find(R"(Root directory starts at byte (\d+))", figures.rootOffset);
-  find(R"(Data area starts at byte (\d+))", figures.dataOffset);
-  find(R"((\d+) bytes per cluster)", figures.clusterBytes);
-  find(R"((\d+) data clusters \((\d+) bytes\))", figures.dataClusters, &figures.dataBytes);
-  find(R"(: \d+ files?, (\d+)/\d+ clusters)", figures.usedClusters);
-  figures.found = seen == 6;
+  figures.found = std::all_of(std::begin(values), std::end(values), [](const auto& v) { return v.has_value(); });
+  if (!figures.found) return figures;
+  figures.fatOffset = *values[0];
+  figures.rootOffset = *values[1];
+  figures.dataOffset = *values[2];
+  figures.clusterBytes = *values[3];
+  figures.dataClusters = *values[4];
+  figures.dataBytes = *values[5];
+  figures.usedClusters = *values[6];
   return figures;
 }
 

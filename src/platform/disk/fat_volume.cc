@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 
 namespace platform::disk {
 namespace {
@@ -81,6 +82,7 @@ int FatVolume::loadTree(ImageSource& source) {
 int FatVolume::addDirectory(const std::vector<std::uint8_t>& slots, std::vector<Pending>& pending) {
   const std::size_t index = directories_.size();
   directories_.emplace_back();
+  std::set<std::string> subdirectoryNames;
   for (std::size_t i = 0; i < slotCount(slots); ++i) {
     const fat::DirEntry slot = slotAt(slots, i);
     const fat::SlotKind kind = fat::classifySlot(slot);
@@ -92,6 +94,9 @@ int FatVolume::addDirectory(const std::vector<std::uint8_t>& slots, std::vector<
     directory.subdirectories.push_back(-1);
     if (kind == fat::SlotKind::Label || fat::isDotEntry(slot)) continue;
     if ((slot.attributes & fat::attribute::kDirectory) != 0) {
+      // Two subdirectories of one name: a walk by names would read the first
+      // twice, and so on down, without end in sight.
+      if (!subdirectoryNames.insert(directory.entries.back().name).second) return kSectorNotFound;
       pending.push_back({index, directory.entries.size() - 1, slot.firstCluster});
     } else if (const int result = claimFileChain(slot.firstCluster); result != 0) {
       return result;

@@ -6,8 +6,10 @@
 // comes back to a cluster it holds, a directory that shares a cluster with
 // another chain (a directory inside itself or one of its ancestors), and a
 // link that is free, reserved, bad or outside the volume make the tree
-// damaged. Files that share clusters with other files (cross-linked) are
-// tolerated, as DOS lists them. The work is bounded by the cluster count.
+// damaged, and so do two subdirectories of the same name in one directory
+// (a walk by names could not tell them apart). Files that share clusters with
+// other files (cross-linked) are tolerated, as DOS lists them. The work is
+// bounded by the cluster count.
 //
 // Codes: 157 unknown media type (a BPB that does not describe a FAT12 or FAT16
 // medium), 158 sector not found (damage in the FAT or the directories, or a
