@@ -34,15 +34,20 @@ class Drive {
   virtual std::int32_t freeSpace() = 0;
 
   // The entries of the directory named by path (the names of the directories
-  // below the root, upper case 8.3), in directory order. The root lists the
-  // volume label; subdirectories list "." and "..".
+  // below the root, as an earlier listing returned them; case does not
+  // matter), in directory order. The root lists the volume label;
+  // subdirectories list "." and "..". 3 when a name on the path is no
+  // subdirectory; 150-162 when the medium is missing (152) or damaged; entries
+  // is empty after a failure.
   virtual int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) = 0;
 
   // The volume label's 11 characters, blank-padded, no dot: 0 found, 18 none.
   virtual int findVolumeLabel(std::string& label) = 0;
   // Writes a label where there is none, replaces the existing one, or removes it.
-  // label is 11 characters, blank-padded. A medium that cannot be written refuses
-  // and stays as it was.
+  // label is 11 characters, blank-padded, written as given. A medium that cannot
+  // be written refuses and stays as it was: 150 write-protected; 5 for a create
+  // when a label exists already or there is no room; 18 for a rename or delete
+  // when there is no label.
   virtual int createVolumeLabel(std::string_view label) = 0;
   virtual int renameVolumeLabel(std::string_view label) = 0;
   virtual int deleteVolumeLabel() = 0;
