@@ -134,6 +134,12 @@ void Screen::gotoXY(int x, int y) {
   image_.cursorColumn = column;
 }
 
+void Screen::placeCursor(int row, int column) {
+  if (row < 1 || column < 1 || row > state_.screenRows || column > state_.screenColumns) return;
+  image_.cursorRow = row;
+  image_.cursorColumn = column;
+}
+
 int Screen::whereX() const { return image_.cursorColumn - state_.windowLeft + 1; }
 int Screen::whereY() const { return image_.cursorRow - state_.windowTop + 1; }
 

@@ -91,6 +91,9 @@ class Screen {
   void setTextWindow(int x1, int y1, int x2, int y2);
   // Moves the cursor, relative to the text window; ignored outside it.
   void gotoXY(int x, int y);
+  // Puts the cursor on an absolute cell, whatever the text window; ignored
+  // off the screen.
+  void placeCursor(int row, int column);
   // Cursor position relative to the text window.
   int whereX() const;
   int whereY() const;

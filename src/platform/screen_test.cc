@@ -144,6 +144,17 @@ TEST_F(ScreenTest, GotoXYIsRelativeToTheWindowAndIgnoredOutsideIt) {
   EXPECT_EQ(screen.image().cursorRow, 6);
 }
 
+TEST_F(ScreenTest, PlaceCursorIsAbsoluteWhateverTheWindow) {
+  screen.setTextWindow(10, 5, 20, 8);
+  screen.placeCursor(25, 80);
+  EXPECT_EQ(screen.image().cursorRow, 25);
+  EXPECT_EQ(screen.image().cursorColumn, 80);
+  screen.placeCursor(26, 1);
+  screen.placeCursor(1, 81);
+  EXPECT_EQ(screen.image().cursorRow, 25);
+  EXPECT_EQ(screen.state().windowLeft, 10) << "the window stays";
+}
+
 TEST_F(ScreenTest, TextOutputWrapsScrollsAndSoundsTheBell) {
   screen.setTextWindow(1, 1, 3, 2);
   screen.state().textAttr = 0x1E;

@@ -85,6 +85,10 @@ struct ColorCase {
   int expectedSet;
 };
 
+void PrintTo(const ColorCase& c, std::ostream* os) {
+  *os << (c.monochromeDisplay ? "monochrome" : "colour") << " display, set " << c.expectedSet;
+}
+
 class StartUpTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {

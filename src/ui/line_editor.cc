@@ -8,23 +8,6 @@ namespace {
 constexpr std::uint16_t kFirstTyped = 256 + 32;  // Space
 constexpr std::uint16_t kLastTyped = 256 + 127;
 
-// Puts the cursor on an absolute screen cell. gotoXY counts from the text
-// window and ignores cells outside it, so the window is widened to the whole
-// screen for the move and then put back as it was.
-void placeCursor(platform::Screen& screen, int row, int column) {
-  platform::ScreenState& state = screen.state();
-  const platform::ScreenState saved = state;
-  state.windowLeft = 1;
-  state.windowTop = 1;
-  state.windowRight = state.screenColumns;
-  state.windowBottom = state.screenRows;
-  screen.gotoXY(column, row);
-  state.windowLeft = saved.windowLeft;
-  state.windowTop = saved.windowTop;
-  state.windowRight = saved.windowRight;
-  state.windowBottom = saved.windowBottom;
-}
-
 }  // namespace
 
 int endPosition(std::string_view text) {
@@ -59,7 +42,7 @@ void LineEditor::editLine(std::string& text, bool drawFirst, bool leaveAtEnd, in
       screen_.blockCursor();
     else
       screen_.normalCursor();
-    placeCursor(screen_, row, column + position - 1);
+    screen_.placeCursor(row, column + position - 1);
 
     const std::uint16_t key = keyboard_.getKey();
     if (terminators.contains(key)) break;
