@@ -1,0 +1,37 @@
+# Every way the program can end gives the terminal back as it found it:
+# the same terminal modes (stty -g before and after), the normal screen,
+# and a shell that still echoes and runs commands.
+source "$E2E_LIB"
+start_pane 80 25
+
+# way KEYS-OR-SIGNAL EXPECTED-STATUS-TEXT
+ended_by() {
+  local how="$1" expected="$2"
+  tm send-keys -t e2e C-l
+  tm send-keys -t e2e -l "clear"
+  keys Enter
+  run_checked "$QLB_PROBE"
+  wait_for_text_at 1 3 "Terminal probe"
+  case "$how" in
+    SIG*)
+      local pid
+      pid="$(program_pid)"
+      [[ -n "$pid" ]] || fail "no program running in the pane"
+      kill -s "${how#SIG}" "$pid"
+      ;;
+    *) keys "$how" ;;
+  esac
+  expect_modes_same
+  screen_has "$expected" || fail "after $how: expected \"$expected\""
+  screen_has 'stty -g >before' || fail "after $how: the normal screen did not come back"
+  expect_shell_works
+}
+
+ended_by C-q "ended 0"
+ended_by SIGTERM "probe: ended by a termination signal"
+ended_by SIGHUP "probe: ended by a termination signal"
+ended_by SIGINT "probe: ended by a termination signal"
+ended_by C-x "ended 139"   # SIGSEGV
+ended_by C-t "ended 134"   # an exception nobody catches: SIGABRT
+ended_by C-e "ended 3"     # exit() without the destructors
+ended_by SIGQUIT "ended 131"
