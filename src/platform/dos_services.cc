@@ -316,7 +316,7 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
     const std::size_t ownStart = end + 4;  // the two zero bytes and the count word
     if (ownStart < block.size()) {
       const std::size_t ownEnd = block.find('\0', ownStart);
-      if (ownEnd != std::string::npos && ownEnd - ownStart < 100) {
+      if (ownEnd != std::string::npos && ownEnd - ownStart < kOwnFileNameLimit) {
         const std::string_view own = std::string_view(block).substr(ownStart, ownEnd - ownStart);
         fullName = addBackslash(justPathname(own)) + std::string(name);
         if (fileExists(fullName)) return true;

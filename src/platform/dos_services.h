@@ -22,6 +22,7 @@
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/text_routines.h"
 
 namespace platform {
 
@@ -218,6 +219,11 @@ class DosServices {
   // then each directory of PATH. True with fullName the name found; false
   // with fullName = name.
   bool searchPath(std::string_view name, std::string& fullName);
+
+  // The program's own file name is taken from the environment block only
+  // when it ends within this many bytes: the longest text the program keeps
+  // (DOS paths were shorter; Linux install paths often pass 100 bytes).
+  static constexpr std::size_t kOwnFileNameLimit = kMaxText;
 
   // Opens an existing file for reading (always read-only, whatever the
   // file-open mode: the program never writes through it, and a read-only

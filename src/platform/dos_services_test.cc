@@ -547,17 +547,24 @@ TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
   }
 }
 
-TEST_F(SearchPathTest, TheOwnNameMustEndWithinItsFirst100Bytes) {
-  // Pad the directory so the own name is exactly 99 or 100 characters.
-  for (const auto& [length, found] : std::vector<std::pair<std::size_t, bool>>{{99, true}, {100, false}}) {
-    const std::size_t base = dir.dos().size() + 1 + 4;  // "\" + "\qlb" around the padding
-    if (base >= length) GTEST_SKIP() << "the temporary directory's path is too long";
-    const std::string pad(length - base, 'p');
-    dir.file(pad + "/qlb");
-    Rig rig({}, dir.dos() + "\\" + pad + "\\qlb");
-    std::string full;
-    EXPECT_EQ(rig.dos.searchPath("qlb", full), found) << length;
-  }
+TEST_F(SearchPathTest, FindsTheOwnDirectoryThroughALongLinuxPath) {
+  // Well past the 100 bytes a DOS path could take: Linux install paths are longer.
+  std::string nested;
+  while (dir.dos().size() + nested.size() < 200) nested += "/directory-with-a-long-name";
+  dir.file(nested.substr(1) + "/qlb");
+  std::string dosNested = nested;
+  std::replace(dosNested.begin(), dosNested.end(), '/', '\\');
+  Rig rig({}, dir.dos() + dosNested + "\\qlb");
+  std::string full;
+  EXPECT_TRUE(rig.dos.searchPath("qlb", full));
+  EXPECT_EQ(full, dir.dos() + dosNested + "\\qlb");
+}
+
+TEST_F(SearchPathTest, AnOwnNameWithoutItsEndWithinTheLimitIsNotTried) {
+  Rig rig({}, "\\" + std::string(DosServices::kOwnFileNameLimit, 'p') + "\\qlb");
+  std::string full;
+  EXPECT_FALSE(rig.dos.searchPath("qlb", full));
+  EXPECT_EQ(rig.files.openedPaths(), (std::vector<std::string>{"qlb"}));
 }
 
 TEST_F(SearchPathTest, AnOwnNameWithoutDirectoryLooksForTheBareName) {
