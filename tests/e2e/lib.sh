@@ -13,7 +13,8 @@ tm() { tmux -L "$E2E_SERVER" -f /dev/null "$@"; }
 
 e2e_cleanup() {
   tm kill-server >/dev/null 2>&1 || true
-  rm -rf "$E2E_DIR"
+  # What the pane ran may still be writing as it ends.
+  rm -rf "$E2E_DIR" 2>/dev/null || { sleep 0.5; rm -rf "$E2E_DIR"; } || true
 }
 trap e2e_cleanup EXIT
 
@@ -61,7 +62,7 @@ wait_for_text_at() { wait_until "\"$3\" at row $1, column $2" text_is_at "$1" "$
 # prompt "e2e$ ", in the test's own directory.
 start_pane() {
   tm new-session -d -s e2e -x "$1" -y "$2" -c "$E2E_DIR" \
-    "env PS1='e2e\$ ' HOME='$E2E_DIR' bash --norc --noprofile"
+    "env PS1='e2e\$ ' HOME='$E2E_DIR' HISTFILE=/dev/null bash --norc --noprofile"
   tm set -g status off
   tm set -sg escape-time 10
   wait_for_text 'e2e$'
@@ -74,6 +75,15 @@ type_line() {
 }
 
 keys() { tm send-keys -t e2e "$@"; }
+
+# Clears the pane (the shell must be at its prompt), so that what an earlier
+# step printed cannot satisfy a later wait.
+clear_pane() {
+  keys C-l
+  tm clear-history -t e2e
+  wait_until "the pane to clear" pane_is_clear
+}
+pane_is_clear() { [[ "$(screen_text | tr -d ' \n')" == 'e2e$' ]]; }
 
 # The pid of the program the pane's shell is running (its only child).
 program_pid() {
@@ -124,3 +134,6 @@ cells_in_default_background() {
     }
     END { print $count }'
 }
+
+screen_row_has() { [[ "$(row "$1")" == *"$2"* ]]; }
+title_or_main_screen() { text_is_at 14 35 "Version A.00" || text_is_at 1 2 "F1-Help"; }

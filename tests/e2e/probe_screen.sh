@@ -7,8 +7,8 @@ start_pane 80 25
 
 # Under TERM=$1 with LC_ALL=$2.
 draws_screen() {
-  tm send-keys -t e2e -l "clear; TERM=$1 LC_ALL=$2 $QLB_PROBE"
-  keys Enter
+  clear_pane
+  type_line "TERM=$1 LC_ALL=$2 $QLB_PROBE"
   wait_for_text_at 1 3 "Terminal probe"
   wait_for_text_at 3 10 "╒══════════════════╕"
   wait_for_text_at 4 10 "│ café £ ß █▒      │"
@@ -29,15 +29,16 @@ draws_screen screen C.UTF-8
 draws_screen tmux-256color C
 
 # Eight colours show the bright foregrounds as bold, sixteen as colours 8-15.
-tm send-keys -t e2e -l "clear; TERM=screen $QLB_PROBE"
-keys Enter
+clear_pane
+type_line "TERM=screen $QLB_PROBE"
 wait_for_text_at 1 3 "Terminal probe"
 screen_escapes | head -n 1 | grep -q $'\e\\[1m' || fail "TERM=screen: bright white is not bold"
 keys C-q
 wait_for_text 'probe: ended normally'
 
 # A larger terminal: the screen stays at the top left, the rest is blank.
-type_line "clear; $QLB_PROBE"
+clear_pane
+type_line "$QLB_PROBE"
 wait_for_text_at 1 3 "Terminal probe"
 tm resize-window -t e2e -x 100 -y 30
 wait_until "the pane to be 100 x 30" [ "$(tm display -p -t e2e '#{pane_width}x#{pane_height}')" = 100x30 ]

@@ -7,9 +7,7 @@ start_pane 80 25
 # way KEYS-OR-SIGNAL EXPECTED-STATUS-TEXT
 ended_by() {
   local how="$1" expected="$2"
-  tm send-keys -t e2e C-l
-  tm send-keys -t e2e -l "clear"
-  keys Enter
+  clear_pane
   run_checked "$QLB_PROBE"
   wait_for_text_at 1 3 "Terminal probe"
   case "$how" in
