@@ -4,7 +4,8 @@
 source "$E2E_LIB"
 start_pane 80 25
 
-# way KEYS-OR-SIGNAL EXPECTED-STATUS-TEXT
+# ended_by KEY-OR-SIGNAL EXPECTED: EXPECTED is an extended regular
+# expression for a line of the pane after the program has ended.
 ended_by() {
   local how="$1" expected="$2"
   clear_pane
@@ -20,16 +21,18 @@ ended_by() {
     *) keys "$how" ;;
   esac
   expect_modes_same
-  screen_has "$expected" || fail "after $how: expected \"$expected\""
+  screen_text | grep -qE -- "$expected" || fail "after $how: expected a line matching \"$expected\""
   screen_has 'stty -g >before' || fail "after $how: the normal screen did not come back"
   expect_shell_works
 }
 
-ended_by C-q "ended 0"
-ended_by SIGTERM "probe: ended by a termination signal"
-ended_by SIGHUP "probe: ended by a termination signal"
-ended_by SIGINT "probe: ended by a termination signal"
-ended_by C-x "ended 139"   # SIGSEGV
-ended_by C-t "ended 134"   # an exception nobody catches: SIGABRT
-ended_by C-e "ended 3"     # exit() without the destructors
-ended_by SIGQUIT "ended 131"
+ended_by C-q "^ended 0"
+ended_by SIGTERM "^probe: ended by a termination signal"
+ended_by SIGHUP "^probe: ended by a termination signal"
+ended_by SIGINT "^probe: ended by a termination signal"
+# SIGSEGV (in a sanitizer build the sanitizer's own handler, which exits 1,
+# takes the signal after the terminal is given back).
+ended_by C-x "^ended (139|1) *$"
+ended_by C-t "^ended 134"  # an exception nobody catches: SIGABRT
+ended_by C-e "^ended 3"    # exit() without the destructors
+ended_by SIGQUIT "^ended 131"

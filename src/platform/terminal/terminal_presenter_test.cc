@@ -1,7 +1,7 @@
 #include "platform/terminal/terminal_presenter.h"
 
 #include <clocale>
-#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,28 @@ ScreenImage denseImage() {
                                static_cast<std::uint8_t>(0x10 * (offset / 80 % 8) + (offset % 16))};
   }
   return image;
+}
+
+// The SGR parameters (the numbers of ESC [ ... m) the output sends before
+// the first occurrence of text.
+std::set<std::string> sgrBefore(const std::string& out, const std::string& text) {
+  const std::string head = out.substr(0, out.find(text));
+  std::set<std::string> parameters;
+  for (std::size_t at = head.find("\x1b["); at != std::string::npos; at = head.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < head.size() && ((head[end] >= '0' && head[end] <= '9') || head[end] == ';')) ++end;
+    if (end >= head.size() || head[end] != 'm') continue;
+    std::string field;
+    for (std::size_t i = at + 2; i <= end; ++i) {
+      if (i == end || head[i] == ';') {
+        parameters.insert(field.empty() ? "0" : field);
+        field.clear();
+      } else {
+        field.push_back(head[i]);
+      }
+    }
+  }
+  return parameters;
 }
 
 // How many characters the output draws, or clears the screen or a line
@@ -135,7 +157,7 @@ TEST_F(PresenterTest, WithoutAUtf8LocaleCharactersHaveAsciiStandIns) {
 struct ColourCase {
   const char* type;
   std::uint8_t attribute;
-  const char* mustContain;  // a regular expression
+  std::vector<std::string> sgr;  // parameters that must come before the first cell
 };
 
 void PrintTo(const ColourCase& c, std::ostream* os) {
@@ -156,8 +178,11 @@ TEST_P(PresenterColours, AttributeBecomesTheTerminalsColours) {
   for (int offset = 0; offset < CellGrid::kCellCount; ++offset) image.cells[offset] = Cell{'x', c.attribute};
   presenter.present(image);
   const std::string out = pty.takeOutput();
-  EXPECT_TRUE(std::regex_search(out, std::regex(c.mustContain)))
-      << c.type << " 0x" << std::hex << +c.attribute << ": " << ::testing::PrintToString(out.substr(0, 120));
+  const std::set<std::string> sent = sgrBefore(out, "x");
+  for (const std::string& parameter : c.sgr) {
+    EXPECT_TRUE(sent.count(parameter) == 1) << "SGR " << parameter << " missing from "
+                                             << ::testing::PrintToString(out.substr(0, out.find('x')));
+  }
   // Not one cell in the terminal's default background: black stays black
   // on a light-themed terminal.
   EXPECT_EQ(charactersInDefaultBackground(out), 0);
@@ -165,13 +190,14 @@ TEST_P(PresenterColours, AttributeBecomesTheTerminalsColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, PresenterColours,
-    ::testing::Values(ColourCase{"xterm-256color", 0x07, "\x1b\\[37m\x1b\\[40m"},
-                      ColourCase{"screen", 0x07, "\x1b\\[37m\x1b\\[40m"},
-                      ColourCase{"xterm-256color", 0x1F, "\x1b\\[97m\x1b\\[44m"},
-                      ColourCase{"screen", 0x1F, "\x1b\\[[0-9;]*1[0-9;]*m.*\x1b\\[37m\x1b\\[44m"},
-                      ColourCase{"xterm-256color", 0x4E, "\x1b\\[93m\x1b\\[41m"},
-                      ColourCase{"xterm-256color", 0x30, "\x1b\\[30m\x1b\\[46m"},
-                      ColourCase{"xterm-256color", 0x8F, "\x1b\\[[0-9;]*5[0-9;]*m"}));
+    ::testing::Values(ColourCase{"xterm-256color", 0x07, {"37", "40"}},
+                      ColourCase{"screen", 0x07, {"37", "40"}},
+                      ColourCase{"xterm-256color", 0x1F, {"97", "44"}},
+                      ColourCase{"screen", 0x1F, {"1", "37", "44"}},
+                      ColourCase{"xterm-256color", 0x4E, {"93", "41"}},
+                      ColourCase{"screen", 0x4E, {"1", "33", "41"}},
+                      ColourCase{"xterm-256color", 0x30, {"30", "46"}},
+                      ColourCase{"xterm-256color", 0x8F, {"5", "97", "40"}}));
 
 TEST_F(PresenterTest, TerminalWithoutColoursIsMonochrome) {
   Pty pty;
@@ -183,7 +209,7 @@ TEST_F(PresenterTest, TerminalWithoutColoursIsMonochrome) {
   ScreenImage image;
   write(image, 1, 1, "reverse", 0x70);
   presenter.present(image);
-  EXPECT_TRUE(std::regex_search(pty.takeOutput(), std::regex("\x1b\\[[0-9;]*7[0-9;]*m\x0f?reverse")));
+  EXPECT_EQ(sgrBefore(pty.takeOutput(), "reverse").count("7"), 1u);
 }
 
 TEST_F(PresenterTest, ColourTerminalIsNotMonochrome) {

@@ -19,6 +19,10 @@
 #include "platform/terminal/pty_fixture.h"
 #include "platform/terminal/terminal_presenter.h"
 
+// Read by the leak checker of sanitizer builds: ncurses does not free the
+// pre-screen it allocated when newterm fails on an unknown terminal type.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
 namespace platform::terminal {
 namespace {
 
