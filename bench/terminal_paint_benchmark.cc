@@ -24,14 +24,16 @@ using platform::terminal::CursesScreen;
 using platform::terminal::TerminalPresenter;
 
 void put(ScreenImage& image, int row, int column, const std::string& text, std::uint8_t attribute) {
-  for (const char c : text) image.cells.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+  for (const char c : text)
+    image.cells.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
 }
 
 // The title screen's layout: the whole screen in one colour, a framed
 // window and a band across it with the name and version.
 ScreenImage titleScreen() {
   ScreenImage image;
-  for (int offset = 0; offset < platform::CellGrid::kCellCount; ++offset) image.cells[offset] = Cell{' ', 0x4E};
+  for (int offset = 0; offset < platform::CellGrid::kCellCount; ++offset)
+    image.cells[offset] = Cell{' ', 0x4E};
   put(image, 5, 11, "\xd5" + std::string(58, '\xcd') + "\xb8", 0x4F);
   for (int row = 6; row <= 19; ++row) {
     put(image, row, 11, "\xb3", 0x4F);

@@ -22,14 +22,17 @@ using platform::PcKey;
 using platform::ScreenImage;
 
 void put(ScreenImage& image, int row, int column, const std::string& text, std::uint8_t attribute) {
-  for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= platform::kScreenColumns; ++i) {
-    image.cells.at(row, column + static_cast<int>(i)) = Cell{static_cast<std::uint8_t>(text[i]), attribute};
+  for (std::size_t i = 0;
+       i < text.size() && column + static_cast<int>(i) <= platform::kScreenColumns; ++i) {
+    image.cells.at(row, column + static_cast<int>(i)) =
+        Cell{static_cast<std::uint8_t>(text[i]), attribute};
   }
 }
 
 ScreenImage baseScreen() {
   ScreenImage image;
-  for (int offset = 0; offset < platform::CellGrid::kCellCount; ++offset) image.cells[offset] = Cell{' ', 0x07};
+  for (int offset = 0; offset < platform::CellGrid::kCellCount; ++offset)
+    image.cells[offset] = Cell{' ', 0x07};
   put(image, 1, 1, std::string(80, ' '), 0x1F);
   put(image, 1, 3, "Terminal probe", 0x1F);
   // A frame of the six frame characters, rows 3-6, columns 10-29.
@@ -40,10 +43,12 @@ ScreenImage baseScreen() {
   put(image, 5, 10, "\xd4" + std::string(18, '\xcd') + "\xbe", 0x0E);
   // Foregrounds 0-15 on black (row 8), backgrounds 0-7 (row 9).
   for (int color = 0; color < 16; ++color) {
-    put(image, 8, 1 + 3 * color, "X" + std::to_string(color % 10), static_cast<std::uint8_t>(color));
+    put(image, 8, 1 + 3 * color, "X" + std::to_string(color % 10),
+        static_cast<std::uint8_t>(color));
   }
   for (int color = 0; color < 8; ++color) {
-    put(image, 9, 1 + 3 * color, " " + std::to_string(color) + " ", static_cast<std::uint8_t>(color << 4 | 0x0F));
+    put(image, 9, 1 + 3 * color, " " + std::to_string(color) + " ",
+        static_cast<std::uint8_t>(color << 4 | 0x0F));
   }
   put(image, 10, 1, "blink", 0x8F);
   put(image, 25, 80, "#", 0x4E);  // the bottom-right cell

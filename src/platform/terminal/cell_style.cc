@@ -33,7 +33,8 @@ int colorPairsNeeded(ColorDepth depth) {
 }
 
 ColorDepth depthFor(int colors, int colorPairs) {
-  if (colors >= 16 && colorPairs >= colorPairsNeeded(ColorDepth::Sixteen)) return ColorDepth::Sixteen;
+  if (colors >= 16 && colorPairs >= colorPairsNeeded(ColorDepth::Sixteen))
+    return ColorDepth::Sixteen;
   if (colors >= 8 && colorPairs >= colorPairsNeeded(ColorDepth::Eight)) return ColorDepth::Eight;
   return ColorDepth::Monochrome;
 }

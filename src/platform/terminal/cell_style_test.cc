@@ -1,22 +1,21 @@
 #include "platform/terminal/cell_style.h"
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <utility>
-
-#include <gtest/gtest.h>
 
 namespace platform::terminal {
 namespace {
 
 // curses colour numbers
-constexpr short kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5,
-                kCyan = 6, kWhite = 7;
+constexpr short kBlack = 0, kRed = 1, kGreen = 2, kYellow = 3, kBlue = 4, kMagenta = 5, kCyan = 6,
+                kWhite = 7;
 
 TEST(CellStyle, CgaColoursInCursesOrder) {
-  const short expected[16] = {kBlack,     kBlue,         kGreen,     kCyan,
-                              kRed,       kMagenta,      kYellow,    kWhite,
-                              kBlack + 8, kBlue + 8,     kGreen + 8, kCyan + 8,
-                              kRed + 8,   kMagenta + 8,  kYellow + 8, kWhite + 8};
+  const short expected[16] = {kBlack,   kBlue,        kGreen,      kCyan,     kRed,       kMagenta,
+                              kYellow,  kWhite,       kBlack + 8,  kBlue + 8, kGreen + 8, kCyan + 8,
+                              kRed + 8, kMagenta + 8, kYellow + 8, kWhite + 8};
   for (int cga = 0; cga < 16; ++cga) EXPECT_EQ(cursesColor(cga), expected[cga]) << "CGA " << cga;
 }
 
@@ -94,20 +93,16 @@ TEST(CellStyle, Monochrome) {
     int attribute;
     bool bold, underline, reverse, blink, blank;
   } cases[] = {
-      {0x07, false, false, false, false, false},
-      {0x0F, true, false, false, false, false},
-      {0x01, false, true, false, false, false},
-      {0x09, true, true, false, false, false},
-      {0x70, false, false, true, false, false},
-      {0x78, true, false, true, false, false},
-      {0xF0, false, false, true, true, false},
-      {0x1F, true, false, false, false, false},
-      {0x30, false, false, true, false, false},
-      {0x00, false, false, false, false, true},
+      {0x07, false, false, false, false, false}, {0x0F, true, false, false, false, false},
+      {0x01, false, true, false, false, false},  {0x09, true, true, false, false, false},
+      {0x70, false, false, true, false, false},  {0x78, true, false, true, false, false},
+      {0xF0, false, false, true, true, false},   {0x1F, true, false, false, false, false},
+      {0x30, false, false, true, false, false},  {0x00, false, false, false, false, true},
       {0x77, false, false, true, false, true},
   };
   for (const Case& c : cases) {
-    const CellStyle style = styleFor(static_cast<std::uint8_t>(c.attribute), ColorDepth::Monochrome, true);
+    const CellStyle style =
+        styleFor(static_cast<std::uint8_t>(c.attribute), ColorDepth::Monochrome, true);
     SCOPED_TRACE(testing::Message() << "attribute 0x" << std::hex << c.attribute);
     EXPECT_EQ(style.bold, c.bold);
     EXPECT_EQ(style.underline, c.underline);

@@ -1,11 +1,10 @@
 #include "platform/terminal/cp437.h"
 
+#include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstdint>
 #include <set>
-
-#include <gtest/gtest.h>
 
 namespace platform::terminal {
 namespace {
@@ -82,12 +81,23 @@ TEST(Cp437, UnicodeToCp437) {
     char32_t codePoint;
     std::optional<std::uint8_t> expected;
   } cases[] = {
-      {U'\u00E9', 130},      {U'\u00C7', 128},      {U'\u00FF', 152},
-      {U'\u00A0', 255},      {U'\u2550', 205},      {U'\u03B2', 225},
-      {U'\u03BC', 230},      {U'\u2126', 234},      {U' ', 32},
-      {U'~', 126},           {U'\0', std::nullopt}, {U'\x1B', std::nullopt},
-      {U'\x7F', std::nullopt}, {U'\u0085', std::nullopt}, {U'\u20AC', std::nullopt},
-      {U'\u00E3', std::nullopt}, {U'\U0001F600', std::nullopt},
+      {U'\u00E9', 130},
+      {U'\u00C7', 128},
+      {U'\u00FF', 152},
+      {U'\u00A0', 255},
+      {U'\u2550', 205},
+      {U'\u03B2', 225},
+      {U'\u03BC', 230},
+      {U'\u2126', 234},
+      {U' ', 32},
+      {U'~', 126},
+      {U'\0', std::nullopt},
+      {U'\x1B', std::nullopt},
+      {U'\x7F', std::nullopt},
+      {U'\u0085', std::nullopt},
+      {U'\u20AC', std::nullopt},
+      {U'\u00E3', std::nullopt},
+      {U'\U0001F600', std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(unicodeToCp437(c.codePoint), c.expected) << "U+" << std::hex << +c.codePoint;
@@ -98,9 +108,8 @@ TEST(Cp437, AsciiStandIns) {
   struct Case {
     int character;
     char expected;
-  } cases[] = {{0, ' '},   {255, ' '}, {'A', 'A'}, {179, '|'}, {205, '='}, {196, '-'},
-               {213, '+'}, {190, '+'}, {219, '#'}, {130, 'e'}, {165, 'N'}, {24, '^'},
-               {1, '?'},   {227, '?'}};
+  } cases[] = {{0, ' '},   {255, ' '}, {'A', 'A'}, {179, '|'}, {205, '='}, {196, '-'}, {213, '+'},
+               {190, '+'}, {219, '#'}, {130, 'e'}, {165, 'N'}, {24, '^'},  {1, '?'},   {227, '?'}};
   for (const Case& c : cases) {
     EXPECT_EQ(asciiStandIn(static_cast<std::uint8_t>(c.character)), c.expected)
         << "character " << c.character;

@@ -73,11 +73,8 @@ void KeyDecoder::feed(int unit) {
 
 void KeyDecoder::escapeDelayPassed() {
   switch (state_) {
-    case State::Ground:
-      return;
-    case State::Escape:
-      emit(character(kEsc));
-      break;
+    case State::Ground: return;
+    case State::Escape: emit(character(kEsc)); break;
     case State::Csi:
       // "ESC [" alone is Alt-[, which has no PC code; a cut-off sequence is dropped.
       if (parameters_.empty() && !unknownSequence_) emit(kMeaningless);
@@ -85,11 +82,8 @@ void KeyDecoder::escapeDelayPassed() {
     case State::Ss3:
       if (parameters_.empty() && !unknownSequence_) emit(extended(kAltLetters['O' - 'A']));
       break;
-    case State::LinuxFunction:
-      break;
-    case State::Utf8:
-      emit(kMeaningless);
-      break;
+    case State::LinuxFunction: break;
+    case State::Utf8: emit(kMeaningless); break;
   }
   state_ = State::Ground;
 }
@@ -202,16 +196,19 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     if (c < '0' || c > '9') return;
     number = number * 10 + (c - '0');
   }
+  // F1-F5 as 11-15, F6-F10 as 17-21, F11 and F12 as 23 and 24.
+  if (number >= 11 && number <= 15) return emit(functionKey(number - 10));
+  if (number >= 17 && number <= 21) return emit(functionKey(number - 11));
+  if (number == 23 || number == 24) return emit(functionKey(number - 12));
   switch (number) {
-    case 1: case 7: emit(extended(scan::kHome)); return;
+    case 1:
+    case 7: emit(extended(scan::kHome)); return;
     case 2: emit(extended(scan::kInsert)); return;
     case 3: emit(extended(scan::kDelete)); return;
-    case 4: case 8: emit(extended(scan::kEnd)); return;
+    case 4:
+    case 8: emit(extended(scan::kEnd)); return;
     case 5: emit(extended(scan::kPageUp)); return;
     case 6: emit(extended(scan::kPageDown)); return;
-    case 11: case 12: case 13: case 14: case 15: emit(functionKey(number - 10)); return;
-    case 17: case 18: case 19: case 20: case 21: emit(functionKey(number - 11)); return;
-    case 23: case 24: emit(functionKey(number - 12)); return;
     default: return;
   }
 }
@@ -233,7 +230,10 @@ void KeyDecoder::feedSs3(int unit) {
 
 void KeyDecoder::finishSs3(std::uint8_t final) {
   switch (final) {
-    case 'P': case 'Q': case 'R': case 'S': emit(functionKey(final - 'P' + 1)); return;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': emit(functionKey(final - 'P' + 1)); return;
     case 'A': emit(extended(scan::kUp)); return;
     case 'B': emit(extended(scan::kDown)); return;
     case 'C': emit(extended(scan::kRight)); return;
@@ -300,14 +300,20 @@ void KeyDecoder::emitCursesKey(int code) {
     return;
   }
   switch (code) {
-    case KEY_HOME: case KEY_A1: case KEY_FIND: emit(extended(scan::kHome)); return;
+    case KEY_HOME:
+    case KEY_A1:
+    case KEY_FIND: emit(extended(scan::kHome)); return;
     case KEY_UP: emit(extended(scan::kUp)); return;
-    case KEY_PPAGE: case KEY_A3: emit(extended(scan::kPageUp)); return;
+    case KEY_PPAGE:
+    case KEY_A3: emit(extended(scan::kPageUp)); return;
     case KEY_LEFT: emit(extended(scan::kLeft)); return;
     case KEY_RIGHT: emit(extended(scan::kRight)); return;
-    case KEY_END: case KEY_C1: case KEY_SELECT: emit(extended(scan::kEnd)); return;
+    case KEY_END:
+    case KEY_C1:
+    case KEY_SELECT: emit(extended(scan::kEnd)); return;
     case KEY_DOWN: emit(extended(scan::kDown)); return;
-    case KEY_NPAGE: case KEY_C3: emit(extended(scan::kPageDown)); return;
+    case KEY_NPAGE:
+    case KEY_C3: emit(extended(scan::kPageDown)); return;
     case KEY_IC: emit(extended(scan::kInsert)); return;
     case KEY_DC: emit(extended(scan::kDelete)); return;
     case KEY_BTAB: emit(extended(scan::kShiftTab)); return;

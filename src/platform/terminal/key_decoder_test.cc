@@ -1,11 +1,10 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <curses.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace platform::terminal {
 namespace {
@@ -59,7 +58,8 @@ std::string show(const std::vector<PcKey>& keys) {
 void expectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     const auto keys = decode(c.units);
-    EXPECT_EQ(keys, c.expected) << c.name << ": got " << show(keys) << ", want " << show(c.expected);
+    EXPECT_EQ(keys, c.expected) << c.name << ": got " << show(keys) << ", want "
+                                << show(c.expected);
   }
 }
 
@@ -110,17 +110,34 @@ TEST(KeyDecoder, EscAndAlt) {
   expectCases({
       {"lone Esc", bytes("\x1b") + std::vector{kTimeout}, {ch(27)}},
       {"Esc waits for the delay", bytes("\x1b"), {}},
-      {"Alt-a", bytes("\x1b" "a"), {ext(30)}},
-      {"Alt-A", bytes("\x1b" "A"), {ext(30)}},
+      {"Alt-a",
+       bytes("\x1b"
+             "a"),
+       {ext(30)}},
+      {"Alt-A",
+       bytes("\x1b"
+             "A"),
+       {ext(30)}},
       {"Alt-q", bytes("\x1bq"), {ext(16)}},
       {"Alt-z", bytes("\x1bz"), {ext(44)}},
       {"Alt-m", bytes("\x1bm"), {ext(50)}},
-      {"Alt-e, Alt-t, Alt-p", bytes("\x1b" "e\x1bt\x1bp"), {ext(18), ext(20), ext(25)}},
-      {"Alt-d, Alt-c, Alt-b", bytes("\x1b" "d\x1b" "c\x1b" "b"), {ext(32), ext(46), ext(48)}},
+      {"Alt-e, Alt-t, Alt-p",
+       bytes("\x1b"
+             "e\x1bt\x1bp"),
+       {ext(18), ext(20), ext(25)}},
+      {"Alt-d, Alt-c, Alt-b",
+       bytes("\x1b"
+             "d\x1b"
+             "c\x1b"
+             "b"),
+       {ext(32), ext(46), ext(48)}},
       {"Alt-=", bytes("\x1b="), {ext(131)}},
       {"Alt-O alone", bytes("\x1bO") + std::vector{kTimeout}, {ext(24)}},
       {"Alt-[ alone", bytes("\x1b[") + std::vector{kTimeout}, {kMeaningless}},
-      {"Alt with a digit", bytes("\x1b" "1"), {kMeaningless}},
+      {"Alt with a digit",
+       bytes("\x1b"
+             "1"),
+       {kMeaningless}},
       {"Alt with a UTF-8 letter", bytes("\x1b\xc3\xa9"), {kMeaningless}},
       {"Esc twice", bytes("\x1b\x1b") + std::vector{kTimeout}, {ch(27), ch(27)}},
       {"Esc then a sequence", bytes("\x1b\x1bOP"), {ch(27), ext(59)}},
@@ -159,7 +176,10 @@ TEST(KeyDecoder, Utf8) {
       {"overlong slash", bytes("\xc0\xaf"), {kMeaningless, kMeaningless}},
       {"overlong three-byte", bytes("\xe0\x80\xaf"), {kMeaningless, kMeaningless, kMeaningless}},
       {"surrogate", bytes("\xed\xa0\x80"), {kMeaningless, kMeaningless, kMeaningless}},
-      {"cut off by a letter", bytes("\xc3" "a"), {kMeaningless, ch('a')}},
+      {"cut off by a letter",
+       bytes("\xc3"
+             "a"),
+       {kMeaningless, ch('a')}},
       {"cut off by Esc", bytes("\xc3\x1bOP"), {kMeaningless, ext(59)}},
       {"cut off by the delay", bytes("\xe2\x95") + std::vector{kTimeout}, {kMeaningless}},
       {"characters in a row", bytes("\xc3\xa9t\xc3\xa9"), {ch(130), ch('t'), ch(130)}},

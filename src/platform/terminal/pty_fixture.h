@@ -16,12 +16,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace platform::terminal::testing {
 
@@ -33,7 +33,8 @@ class Pty {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+      throw std::runtime_error("openpty");
     input_ = fdopen(dup(slave_), "r");
     output_ = fdopen(dup(slave_), "w");
     if (reading == Reading::Thread) {
@@ -84,7 +85,8 @@ class Pty {
     std::unique_lock lock(mutex_);
     std::size_t at = pending_.find(kMarker);
     while (at == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no marker from the pty");
+      if (std::chrono::steady_clock::now() > deadline)
+        throw std::runtime_error("no marker from the pty");
       if (reader_.joinable()) {
         arrived_.wait_for(lock, std::chrono::milliseconds(100));
       } else {

@@ -64,7 +64,8 @@ PcKey TerminalKeys::waitForKey() {
     }
     int wait = kPollMilliseconds;
     if (decoder_.pending()) {
-      const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastUnit_);
+      const auto since =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastUnit_);
       wait = std::max(0, screen_.escapeDelay() - static_cast<int>(since.count()));
     }
     const auto start = Clock::now();

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_keys.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <clocale>
@@ -7,8 +9,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/terminal/pty_fixture.h"
 
@@ -22,7 +22,8 @@ PcKey ext(int scan) { return PcKey{0, static_cast<std::uint8_t>(scan)}; }
 
 std::string show(const std::vector<PcKey>& keys) {
   std::string text;
-  for (const PcKey& k : keys) text += "{" + std::to_string(k.character) + "," + std::to_string(k.scanCode) + "} ";
+  for (const PcKey& k : keys)
+    text += "{" + std::to_string(k.character) + "," + std::to_string(k.scanCode) + "} ";
   return text;
 }
 
@@ -70,7 +71,10 @@ TEST_P(TerminalKeysByType, KeysAsTheTerminalSendsThem) {
       {"End", "\x1b[4~", {ext(79)}},
       {"PgDn", "\x1b[6~", {ext(81)}},
       {"Del", "\x1b[3~", {ext(83)}},
-      {"Alt-a", "\x1b" "a", {ext(30)}},
+      {"Alt-a",
+       "\x1b"
+       "a",
+       {ext(30)}},
       {"Alt-=", "\x1b=", {ext(131)}},
       {"Enter", "\r", {ch(13)}},
       {"Backspace", "\x7f", {ch(8)}},
@@ -86,7 +90,8 @@ TEST_P(TerminalKeysByType, KeysAsTheTerminalSendsThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeysByType, ::testing::Values("xterm-256color", "screen", "dumb"));
+INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeysByType,
+                         ::testing::Values("xterm-256color", "screen", "dumb"));
 
 TEST(TerminalKeys, LoneEscIsEsc) {
   KeyboardOnPty k("xterm-256color");
@@ -144,7 +149,8 @@ TEST(TerminalKeys, ResizeRepaintsTheScreen) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   KeyboardOnPty k("xterm-256color");
   ScreenImage image;
-  for (int column = 1; column <= 6; ++column) image.cells.at(3, column) = Cell{static_cast<std::uint8_t>("SHOWME"[column - 1]), 0x1F};
+  for (int column = 1; column <= 6; ++column)
+    image.cells.at(3, column) = Cell{static_cast<std::uint8_t>("SHOWME"[column - 1]), 0x1F};
   k.presenter.present(image);
   k.pty.takeOutput();
 

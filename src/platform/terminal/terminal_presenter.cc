@@ -54,7 +54,8 @@ TerminalPresenter::TerminalPresenter(CursesScreen& screen) : screen_(screen) {
   for (int c = 0; c < 256; ++c) {
     const auto character = static_cast<std::uint8_t>(c);
     const auto glyph = static_cast<wchar_t>(cp437ToUnicode(character));
-    glyphs_[character] = unicode && wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(asciiStandIn(character));
+    glyphs_[character] =
+        unicode && wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(asciiStandIn(character));
   }
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);

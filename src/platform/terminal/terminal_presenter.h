@@ -60,9 +60,9 @@ class TerminalPresenter final : public Presenter {
   bool blinkAvailable_ = false;
   bool cursorStyles_ = false;  // the terminal has a cursor-style control (Ss and Se)
   std::array<wchar_t, 256> glyphs_{};
-  ScreenImage wanted_;        // the image last presented
+  ScreenImage wanted_;  // the image last presented
   bool haveImage_ = false;
-  ScreenImage shown_;         // what the terminal shows when painted_
+  ScreenImage shown_;  // what the terminal shows when painted_
   bool painted_ = false;
   bool tooSmall_ = false;
   std::optional<CursorShape> cursorShape_;  // the shape the terminal shows now

@@ -1,11 +1,11 @@
 #include "platform/terminal/terminal_presenter.h"
 
+#include <gtest/gtest.h>
+
 #include <clocale>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/terminal/pty_fixture.h"
 
@@ -15,7 +15,8 @@ namespace {
 using testing::Pty;
 
 void write(ScreenImage& image, int row, int column, std::string_view text, std::uint8_t attribute) {
-  for (const char c : text) image.cells.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
+  for (const char c : text)
+    image.cells.at(row, column++) = Cell{static_cast<std::uint8_t>(c), attribute};
 }
 
 // A screen with something different in every cell and many colours.
@@ -33,7 +34,8 @@ ScreenImage denseImage() {
 std::set<std::string> sgrBefore(const std::string& out, const std::string& text) {
   const std::string head = out.substr(0, out.find(text));
   std::set<std::string> parameters;
-  for (std::size_t at = head.find("\x1b["); at != std::string::npos; at = head.find("\x1b[", at + 1)) {
+  for (std::size_t at = head.find("\x1b["); at != std::string::npos;
+       at = head.find("\x1b[", at + 1)) {
     std::size_t end = at + 2;
     while (end < head.size() && ((head[end] >= '0' && head[end] <= '9') || head[end] == ';')) ++end;
     if (end >= head.size() || head[end] != 'm') continue;
@@ -175,29 +177,30 @@ TEST_P(PresenterColours, AttributeBecomesTheTerminalsColours) {
   TerminalPresenter presenter(screen);
   pty.takeOutput();
   ScreenImage image;
-  for (int offset = 0; offset < CellGrid::kCellCount; ++offset) image.cells[offset] = Cell{'x', c.attribute};
+  for (int offset = 0; offset < CellGrid::kCellCount; ++offset)
+    image.cells[offset] = Cell{'x', c.attribute};
   presenter.present(image);
   const std::string out = pty.takeOutput();
   const std::set<std::string> sent = sgrBefore(out, "x");
   for (const std::string& parameter : c.sgr) {
-    EXPECT_TRUE(sent.count(parameter) == 1) << "SGR " << parameter << " missing from "
-                                             << ::testing::PrintToString(out.substr(0, out.find('x')));
+    EXPECT_TRUE(sent.count(parameter) == 1)
+        << "SGR " << parameter << " missing from "
+        << ::testing::PrintToString(out.substr(0, out.find('x')));
   }
   // Not one cell in the terminal's default background: black stays black
   // on a light-themed terminal.
   EXPECT_EQ(charactersInDefaultBackground(out), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, PresenterColours,
-    ::testing::Values(ColourCase{"xterm-256color", 0x07, {"37", "40"}},
-                      ColourCase{"screen", 0x07, {"37", "40"}},
-                      ColourCase{"xterm-256color", 0x1F, {"97", "44"}},
-                      ColourCase{"screen", 0x1F, {"1", "37", "44"}},
-                      ColourCase{"xterm-256color", 0x4E, {"93", "41"}},
-                      ColourCase{"screen", 0x4E, {"1", "33", "41"}},
-                      ColourCase{"xterm-256color", 0x30, {"30", "46"}},
-                      ColourCase{"xterm-256color", 0x8F, {"5", "97", "40"}}));
+INSTANTIATE_TEST_SUITE_P(Terminals, PresenterColours,
+                         ::testing::Values(ColourCase{"xterm-256color", 0x07, {"37", "40"}},
+                                           ColourCase{"screen", 0x07, {"37", "40"}},
+                                           ColourCase{"xterm-256color", 0x1F, {"97", "44"}},
+                                           ColourCase{"screen", 0x1F, {"1", "37", "44"}},
+                                           ColourCase{"xterm-256color", 0x4E, {"93", "41"}},
+                                           ColourCase{"screen", 0x4E, {"1", "33", "41"}},
+                                           ColourCase{"xterm-256color", 0x30, {"30", "46"}},
+                                           ColourCase{"xterm-256color", 0x8F, {"5", "97", "40"}}));
 
 TEST_F(PresenterTest, TerminalWithoutColoursIsMonochrome) {
   Pty pty;
@@ -237,7 +240,8 @@ TEST_F(PresenterTest, CursorShapes) {
     CursesScreen screen({pty.input(), pty.output(), c.type});
     TerminalPresenter presenter(screen);
     ScreenImage image;
-    image.cursorShape = c.shape == CursorShape::Hidden ? CursorShape::Underline : CursorShape::Hidden;
+    image.cursorShape =
+        c.shape == CursorShape::Hidden ? CursorShape::Underline : CursorShape::Hidden;
     presenter.present(image);
     pty.takeOutput();
     image.cursorShape = c.shape;
@@ -246,7 +250,8 @@ TEST_F(PresenterTest, CursorShapes) {
     presenter.present(image);
     const std::string out = pty.takeOutput();
     EXPECT_NE(out.find(c.expected), std::string::npos)
-        << c.type << " shape " << static_cast<int>(c.shape) << ": " << ::testing::PrintToString(out);
+        << c.type << " shape " << static_cast<int>(c.shape) << ": "
+        << ::testing::PrintToString(out);
     if (c.shape != CursorShape::Hidden) {
       EXPECT_NE(out.find("\x1b[5;7H"), std::string::npos) << "cursor to row 5, column 7";
     }

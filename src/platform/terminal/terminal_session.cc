@@ -127,7 +127,8 @@ void installHandlers() {
 
 void removeHandlers() {
   for (std::size_t slot = 0; slot < kHandledCount; ++slot) {
-    if (globals.installed[slot]) sigaction(globals.handledSignals[slot], &globals.previous[slot], nullptr);
+    if (globals.installed[slot])
+      sigaction(globals.handledSignals[slot], &globals.previous[slot], nullptr);
     globals.installed[slot] = false;
   }
 }
@@ -202,10 +203,12 @@ TerminalSession::TerminalSession(const TerminalStreams& streams) {
 
 TerminalSession::~TerminalSession() {
   screen_->end();
-  const std::string styleReset = stringCapability("Ss").empty() ? std::string() : stringCapability("Se");
+  const std::string styleReset =
+      stringCapability("Ss").empty() ? std::string() : stringCapability("Se");
   std::fflush(nullptr);
   if (!styleReset.empty()) {
-    [[maybe_unused]] const ssize_t n = write(globals.outputFd, styleReset.data(), styleReset.size());
+    [[maybe_unused]] const ssize_t n =
+        write(globals.outputFd, styleReset.data(), styleReset.size());
   }
   if (globals.haveModes) tcsetattr(globals.modesFd, TCSADRAIN, &globals.modes);
   globals.givenBack = 1;

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_session.h"
 
+#include <gtest/gtest.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,8 +14,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "platform/terminal/pty_fixture.h"
 #include "platform/terminal/terminal_presenter.h"
@@ -158,13 +157,15 @@ TEST_P(WayOut, GivesTheTerminalBack) {
   const ChildEnd end = runInChild(pty, [&way] {
     if (way == "abort") std::abort();
     if (way == "segmentation fault") std::raise(SIGSEGV);
-    if (way == "uncaught exception") std::thread([] { throw std::runtime_error("not caught"); }).join();
+    if (way == "uncaught exception")
+      std::thread([] { throw std::runtime_error("not caught"); }).join();
     if (way == "exit") std::exit(3);
     if (way == "quit signal") std::raise(SIGQUIT);
   });
   EXPECT_TRUE(sameModes(pty.modes(), before)) << way;
   expectOutputSideGivenBack(end.output);
-  EXPECT_FALSE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 99) << way << " did not end the child";
+  EXPECT_FALSE(WIFEXITED(end.status) && WEXITSTATUS(end.status) == 99)
+      << way << " did not end the child";
   if (way == "abort" || way == "uncaught exception") {
     EXPECT_TRUE(WIFSIGNALED(end.status) && WTERMSIG(end.status) == SIGABRT) << way;
   }
@@ -174,8 +175,8 @@ TEST_P(WayOut, GivesTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WayOut,
-                         ::testing::Values("abort", "segmentation fault", "uncaught exception", "exit",
-                                           "quit signal"),
+                         ::testing::Values("abort", "segmentation fault", "uncaught exception",
+                                           "exit", "quit signal"),
                          [](const ::testing::TestParamInfo<const char*>& way) {
                            std::string name = way.param;
                            for (char& c : name) c = c == ' ' ? '_' : c;
@@ -188,9 +189,9 @@ TEST(TerminalSession, NonUtf8LocaleKeepsAllButTheCharacterSet) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("qlb-locales-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
-  const std::string build = "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() +
-                            " 2>/dev/null && localedef -i C -f UTF-8 " + (dir / "C.UTF-8").string() +
-                            " 2>/dev/null";
+  const std::string build =
+      "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() +
+      " 2>/dev/null && localedef -i C -f UTF-8 " + (dir / "C.UTF-8").string() + " 2>/dev/null";
   if (std::system(build.c_str()) != 0) {
     std::filesystem::remove_all(dir);
     GTEST_SKIP() << "localedef cannot build the test locales";
