@@ -29,8 +29,9 @@ class TerminalKeys final : public KeySource {
   TerminalKeys(CursesScreen& screen, TerminalPresenter& presenter,
                std::function<bool()> terminationPending);
 
-  // Takes in whatever the terminal has sent, without waiting for more (a
-  // lone Esc is decided once the Esc delay has passed since it came).
+  // Takes in whatever the terminal has sent, without waiting for more keys
+  // (ncurses itself holds an Esc byte up to the Esc delay while it looks
+  // for a sequence; a lone Esc is decided once the delay has passed again).
   bool keyWaiting() override;
   // Waits for a key, in waits of at most kPollMilliseconds so that the
   // termination flag is seen even when a read is restarted.
