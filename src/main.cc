@@ -36,11 +36,6 @@ bool pathExists(const std::string& path) {
   return ::stat(path.c_str(), &status) == 0;
 }
 
-bool isDirectory(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,9 +68,6 @@ int main(int argc, char** argv) {
     platform::terminal::Terminal terminal;
     platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives};
     shell::Program program(platform);
-    for (int drive = 1; drive <= platform::kCommandLineDrives; ++drive)
-      if (commandLine.mapped(drive) && isDirectory(commandLine.drives[drive - 1]))
-        program.dos().mapDriveDirectory(drive, commandLine.drives[drive - 1]);
     return program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";

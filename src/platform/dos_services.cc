@@ -257,21 +257,17 @@ std::uint32_t DosServices::timeOfDayMs() {
 
 // --- File names --------------------------------------------------------------------
 
-void DosServices::mapDriveDirectory(int drive, std::string hostDirectory) {
-  if (drive < 1 || drive > DriveMap::kMaxDrives) return;
-  driveDirectories_[drive - 1] = std::move(hostDirectory);
-}
-
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   const int number = drivePrefix(dosName);
   std::string base;
   if (number != 0) {
     if (number < 0 || number > DriveMap::kMaxDrives) return dos::kPathNotFound;
-    base = driveDirectories_[number - 1];
-    if (base.empty()) {
-      if (number != kCurrentDrive || drives_.drive(number) != nullptr) return dos::kPathNotFound;
+    const Drive* drive = drives_.drive(number);
+    if (drive != nullptr)
+      base = drive->hostDirectory();
+    else if (number == kCurrentDrive)
       base = environment_.currentDirectory();
-    }
+    if (base.empty()) return dos::kPathNotFound;
     dosName.remove_prefix(2);
     while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
   }

@@ -193,13 +193,9 @@ class DosServices {
 
   // --- File names -------------------------------------------------------------
 
-  // Makes drive (1..5) stand for a host directory in file names: "X:\DIR\F"
-  // then names hostDirectory/DIR/F. An empty hostDirectory removes the mapping.
-  void mapDriveDirectory(int drive, std::string hostDirectory);
-
   // The host path of a DOS-form name: "\" becomes "/"; a leading "X:" for a
-  // drive mapped with mapDriveDirectory resolves against its directory, and
-  // C: with no Drive and no directory mapped against the current directory;
+  // drive that stands for a host directory resolves against that directory,
+  // and an unmapped C: against the current directory;
   // a leading "X:" on any other drive (an image, a device, unmapped) answers
   // 3. A name without a drive is a host path (relative or absolute). 0 done.
   int hostPathOf(std::string_view dosName, std::string& hostPath);
@@ -272,7 +268,6 @@ class DosServices {
   int lastDosResult_ = 0;
   int ioResult_ = 0;
   FileAccess fileOpenMode_ = FileAccess::ReadWrite;
-  std::array<std::string, DriveMap::kMaxDrives> driveDirectories_;
 };
 
 }  // namespace platform

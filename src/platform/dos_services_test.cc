@@ -47,6 +47,7 @@ class FakeDrive final : public Drive {
   int createVolumeLabel(std::string_view text) override { return write("create", text); }
   int renameVolumeLabel(std::string_view text) override { return write("rename", text); }
   int deleteVolumeLabel() override { return write("delete", ""); }
+  std::string hostDirectory() const override { return directory; }
 
   int write(const std::string& what, std::string_view text) {
     labelCalls.push_back(what + ":" + std::string(text));
@@ -60,6 +61,7 @@ class FakeDrive final : public Drive {
   int failure = 0;
   int labelFailure = 0;
   std::string label;
+  std::string directory;  // the host directory it stands for; none when empty
   std::vector<std::string> labelCalls;
   std::map<std::vector<std::string>, std::vector<DirectoryEntry>> directories;
   std::vector<std::vector<std::string>> readPaths;
@@ -415,8 +417,8 @@ TEST(ClockServicesTest, DateTimeAndMillisecondsOfTheDay) {
 
 TEST(HostPathTest, TranslatesDosNamesForTheHost) {
   Rig rig({}, "\\nowhere\\qlb", "/work/here");
-  rig.dos.mapDriveDirectory(1, "/tmp/a");
-  rig.dos.mapDriveDirectory(5, "/tmp/e/");
+  rig.mapFake(1).directory = "/tmp/a";
+  rig.mapFake(5).directory = "/tmp/e/";
   rig.mapFake(2);  // B: an image: no host directory
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"A:\\DIR\\FILE.TXT", "/tmp/a/DIR/FILE.TXT"},
@@ -442,8 +444,9 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
   }
   rig.mapFake(3);
   std::string out;
+  FakeDrive& c = rig.mapFake(3);
   EXPECT_EQ(rig.dos.hostPathOf("C:\\QLB.DEF", out), 3) << "C: mapped to an image";
-  rig.dos.mapDriveDirectory(3, "/mnt/c");
+  c.directory = "/mnt/c";
   EXPECT_EQ(rig.dos.hostPathOf("C:\\QLB.DEF", out), 0);
   EXPECT_EQ(out, "/mnt/c/QLB.DEF");
 }
@@ -494,8 +497,8 @@ TEST_F(SearchPathTest, EmptyPiecesOfPathAreSkipped) {
   fs::create_directories(dir.path() / "c");
   fs::create_directories(dir.path() / "d");
   Rig rig({"PATH=C:\\DOS;;D:\\UTIL"}, "\\nowhere\\qlb");
-  rig.dos.mapDriveDirectory(3, (dir.path() / "c").string());
-  rig.dos.mapDriveDirectory(4, (dir.path() / "d").string());
+  rig.mapFake(3).directory = (dir.path() / "c").string();
+  rig.mapFake(4).directory = (dir.path() / "d").string();
   std::string full;
   EXPECT_FALSE(rig.dos.searchPath("QLB.EXE", full));
   EXPECT_EQ(full, "QLB.EXE");

@@ -51,6 +51,10 @@ class Drive {
   virtual int createVolumeLabel(std::string_view label) = 0;
   virtual int renameVolumeLabel(std::string_view label) = 0;
   virtual int deleteVolumeLabel() = 0;
+
+  // The host directory the drive stands for, so that the program's files
+  // can be named on it ("D:\\NOTES.CMT"); empty for an image or a device.
+  virtual std::string hostDirectory() const { return {}; }
 };
 
 // The drives the program sees, numbered 1 (A:) to 5 (E:).

@@ -20,6 +20,7 @@ TEST_F(DriveFactoryTest, ADirectoryIsReadAsAHostDirectory) {
   EXPECT_EQ(entries[0].name, "FILE.TXT");
   std::string label;
   EXPECT_EQ(drive->findVolumeLabel(label), 18);
+  EXPECT_EQ(drive->hostDirectory(), temp_.path()) << "files can be named on it";
 }
 
 TEST_F(DriveFactoryTest, AFileIsReadAsAFatImage) {
@@ -31,6 +32,7 @@ TEST_F(DriveFactoryTest, AFileIsReadAsAFatImage) {
   std::string label;
   EXPECT_EQ(drive->findVolumeLabel(label), 0);
   EXPECT_EQ(label, "FACTORY    ");
+  EXPECT_EQ(drive->hostDirectory(), "") << "no files are named on an image";
 }
 
 TEST_F(DriveFactoryTest, AMissingPathIsAnEmptyDriveUntilAnImageArrives) {

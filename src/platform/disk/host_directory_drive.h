@@ -45,6 +45,7 @@ class HostDirectoryDrive final : public Drive {
   int createVolumeLabel(std::string_view label) override;
   int renameVolumeLabel(std::string_view label) override;
   int deleteVolumeLabel() override;
+  std::string hostDirectory() const override { return root_; }
 
  private:
   std::string root_;
