@@ -19,35 +19,13 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/dos_codes.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/text_routines.h"
 
 namespace platform {
-
-// DOS result codes the services answer beside those of the drives and files.
-namespace dos {
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kInvalidDrive = 15;
-inline constexpr int kNoMoreFiles = 18;
-inline constexpr int kReadError = 100;
-inline constexpr int kWriteError = 101;
-inline constexpr int kFileNotOpen = 103;
-inline constexpr int kDriveNotReady = 152;
-}  // namespace dos
-
-// Directory entry attributes.
-namespace attr {
-inline constexpr std::uint8_t kReadOnly = 0x01;
-inline constexpr std::uint8_t kHidden = 0x02;
-inline constexpr std::uint8_t kSystem = 0x04;
-inline constexpr std::uint8_t kVolumeLabel = 0x08;
-inline constexpr std::uint8_t kDirectory = 0x10;
-inline constexpr std::uint8_t kArchive = 0x20;
-inline constexpr std::uint8_t kAnyEntry = 0xFF;
-}  // namespace attr
 
 // What findFirst and findNext fill in, and the search they continue. Each
 // record carries its own search, so searches on different records (one per

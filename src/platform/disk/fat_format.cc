@@ -185,8 +185,8 @@ void encodeDirEntry(const DirEntry& entry, std::span<std::uint8_t, kDirEntryByte
 SlotKind classifySlot(const DirEntry& entry) {
   if (entry.name[0] == kEndMarker) return SlotKind::End;
   if (entry.name[0] == kDeletedMarker) return SlotKind::Deleted;
-  if ((entry.attributes & 0x3F) == attribute::kLongName) return SlotKind::LongName;
-  if ((entry.attributes & attribute::kLabel) != 0) return SlotKind::Label;
+  if ((entry.attributes & 0x3F) == kLongNameAttributes) return SlotKind::LongName;
+  if ((entry.attributes & attr::kVolumeLabel) != 0) return SlotKind::Label;
   return SlotKind::File;
 }
 

@@ -48,6 +48,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos_codes.h"
+
 namespace platform::disk::fat {
 
 inline constexpr std::size_t kBootSectorBytes = 62;  // 0x00 .. 0x3D
@@ -63,15 +65,9 @@ inline constexpr std::uint32_t kMaxFat16Clusters = 65524;
 // The boot sector's label field when a volume has no label.
 inline constexpr std::string_view kNoNameLabel = "NO NAME    ";
 
-namespace attribute {
-inline constexpr std::uint8_t kReadOnly = 0x01;
-inline constexpr std::uint8_t kHidden = 0x02;
-inline constexpr std::uint8_t kSystem = 0x04;
-inline constexpr std::uint8_t kLabel = 0x08;
-inline constexpr std::uint8_t kDirectory = 0x10;
-inline constexpr std::uint8_t kArchive = 0x20;
-inline constexpr std::uint8_t kLongName = 0x0F;
-}  // namespace attribute
+// The attribute of a long-name slot; the other bits are the DOS attributes
+// of platform/dos_codes.h.
+inline constexpr std::uint8_t kLongNameAttributes = 0x0F;
 
 inline constexpr std::uint8_t kEndMarker = 0x00;
 inline constexpr std::uint8_t kDeletedMarker = 0xE5;

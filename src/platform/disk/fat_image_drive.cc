@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "platform/disk/dos_codes.h"
+#include "platform/dos_codes.h"
 #include "platform/disk/host_time.h"
 
 namespace platform::disk {
@@ -63,7 +63,7 @@ int FatImageDrive::readDirectory(const std::vector<std::string>& path, std::vect
   entries.clear();
   if (const int result = treeReady(); result != 0) return result;
   const FatVolume::Directory* directory = volume_.find(path);
-  if (directory == nullptr) return kPathNotFound;
+  if (directory == nullptr) return dos::kPathNotFound;
   entries = directory->entries;
   return 0;
 }
@@ -72,24 +72,24 @@ int FatImageDrive::findVolumeLabel(std::string& label) {
   label.clear();
   if (const int result = treeReady(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.labelSlot();
-  if (!slot) return kNoMoreFiles;
+  if (!slot) return dos::kNoMoreFiles;
   label = fat::rawName(rootSlot(volume_, *slot));
   return 0;
 }
 
 int FatImageDrive::writableTree() {
   if (const int result = treeReady(); result != 0) return result;
-  return source_->writable() ? 0 : kWriteProtected;
+  return source_->writable() ? 0 : dos::kWriteProtected;
 }
 
 int FatImageDrive::createVolumeLabel(std::string_view label) {
   if (const int result = writableTree(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.freeRootSlot();
-  if (volume_.labelSlot() || !slot) return kAccessDenied;
+  if (volume_.labelSlot() || !slot) return dos::kAccessDenied;
 
   fat::DirEntry entry;
   entry.name = fat::storedName(label);
-  entry.attributes = fat::attribute::kLabel;
+  entry.attributes = attr::kVolumeLabel;
   stamp(entry, now_());
   const bool overEndMarker = rootSlot(volume_, *slot).name[0] == fat::kEndMarker;
   int result = writeRootSlot(*slot, entry);
@@ -112,7 +112,7 @@ int FatImageDrive::keepEndAfter(std::size_t slot) {
 int FatImageDrive::renameVolumeLabel(std::string_view label) {
   if (const int result = writableTree(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.labelSlot();
-  if (!slot) return kNoMoreFiles;
+  if (!slot) return dos::kNoMoreFiles;
 
   fat::DirEntry entry = rootSlot(volume_, *slot);
   entry.name = fat::storedName(label);
@@ -125,7 +125,7 @@ int FatImageDrive::renameVolumeLabel(std::string_view label) {
 int FatImageDrive::deleteVolumeLabel() {
   if (const int result = writableTree(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.labelSlot();
-  if (!slot) return kNoMoreFiles;
+  if (!slot) return dos::kNoMoreFiles;
 
   const std::array<std::uint8_t, 1> deleted{fat::kDeletedMarker};
   int result = source_->write(volume_.layout().rootOffset + *slot * fat::kDirEntryBytes, deleted);

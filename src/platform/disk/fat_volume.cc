@@ -39,8 +39,8 @@ int FatVolume::loadLayout(ImageSource& source) {
   std::array<std::uint8_t, fat::kBootSectorBytes> bootBytes{};
   if (const int result = source.read(0, bootBytes); result != 0) return result;
   boot_ = fat::decodeBootSector(bootBytes);
-  if (fat::computeLayout(boot_, layout_) != fat::LayoutFault::None) return kUnknownMedia;
-  if (source.size() < layout_.mediumBytes) return kSectorNotFound;
+  if (fat::computeLayout(boot_, layout_) != fat::LayoutFault::None) return dos::kUnknownMedia;
+  if (source.size() < layout_.mediumBytes) return dos::kSectorNotFound;
   fat_.assign(layout_.usedFatBytes(), 0);
   return source.read(layout_.fatOffset, fat_);
 }
@@ -93,10 +93,10 @@ int FatVolume::addDirectory(const std::vector<std::uint8_t>& slots, std::vector<
     directory.entries.push_back(listed(slot, kind));
     directory.subdirectories.push_back(-1);
     if (kind == fat::SlotKind::Label || fat::isDotEntry(slot)) continue;
-    if ((slot.attributes & fat::attribute::kDirectory) != 0) {
+    if ((slot.attributes & attr::kDirectory) != 0) {
       // Two subdirectories of one name: a walk by names would read the first
       // twice, and so on down, without end in sight.
-      if (!subdirectoryNames.insert(directory.entries.back().name).second) return kSectorNotFound;
+      if (!subdirectoryNames.insert(directory.entries.back().name).second) return dos::kSectorNotFound;
       pending.push_back({index, directory.entries.size() - 1, slot.firstCluster});
     } else if (const int result = claimFileChain(slot.firstCluster); result != 0) {
       return result;
@@ -111,34 +111,34 @@ std::uint32_t FatVolume::newOwner(bool isDirectory) {
 }
 
 int FatVolume::claimDirectoryChain(std::uint32_t first, std::vector<std::uint32_t>& clusters) {
-  if (!layout_.isCluster(first)) return kSectorNotFound;
+  if (!layout_.isCluster(first)) return dos::kSectorNotFound;
   const std::uint32_t owner = newOwner(true);
   for (std::uint32_t cluster = first;;) {
-    if (owners_[cluster] != 0) return kSectorNotFound;  // a loop, or a cluster of another chain
+    if (owners_[cluster] != 0) return dos::kSectorNotFound;  // a loop, or a cluster of another chain
     owners_[cluster] = owner;
     clusters.push_back(cluster);
-    if (clusters.size() * std::uint64_t{layout_.clusterBytes()} > kMaxDirectoryBytes) return kSectorNotFound;
+    if (clusters.size() * std::uint64_t{layout_.clusterBytes()} > kMaxDirectoryBytes) return dos::kSectorNotFound;
     const std::uint16_t link = fat::fatEntry(layout_.type, fat_, cluster);
     const fat::Link kind = fat::classifyLink(layout_, link);
     if (kind == fat::Link::EndOfChain) return 0;
-    if (kind != fat::Link::Next) return kSectorNotFound;
+    if (kind != fat::Link::Next) return dos::kSectorNotFound;
     cluster = link;
   }
 }
 
 int FatVolume::claimFileChain(std::uint32_t first) {
   if (first == 0) return 0;  // an empty file
-  if (!layout_.isCluster(first)) return kSectorNotFound;
+  if (!layout_.isCluster(first)) return dos::kSectorNotFound;
   const std::uint32_t owner = newOwner(false);
   for (std::uint32_t cluster = first;;) {
     const std::uint32_t holder = owners_[cluster];
-    if (holder == owner || (holder != 0 && ownerIsDirectory_[holder])) return kSectorNotFound;
+    if (holder == owner || (holder != 0 && ownerIsDirectory_[holder])) return dos::kSectorNotFound;
     if (holder != 0) return 0;  // joins another file's chain, which was checked to its end
     owners_[cluster] = owner;
     const std::uint16_t link = fat::fatEntry(layout_.type, fat_, cluster);
     const fat::Link kind = fat::classifyLink(layout_, link);
     if (kind == fat::Link::EndOfChain) return 0;
-    if (kind != fat::Link::Next) return kSectorNotFound;
+    if (kind != fat::Link::Next) return dos::kSectorNotFound;
     cluster = link;
   }
 }

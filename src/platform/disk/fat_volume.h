@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk/dos_codes.h"
+#include "platform/dos_codes.h"
 #include "platform/disk/fat_format.h"
 #include "platform/disk/image_source.h"
 #include "platform/drives.h"

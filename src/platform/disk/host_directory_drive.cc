@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "platform/disk/dos_codes.h"
+#include "platform/dos_codes.h"
 #include "platform/disk/dos_names.h"
 #include "platform/disk/fat_format.h"
 #include "platform/disk/host_time.h"
@@ -38,7 +38,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
-int listingFailure(int error) { return error == ENOENT || error == ENOTDIR ? kPathNotFound : kAccessDenied; }
+int listingFailure(int error) { return error == ENOENT || error == ENOTDIR ? dos::kPathNotFound : dos::kAccessDenied; }
 
 // The names in the directory other than "." and "..", sorted by bytes.
 int readNames(const std::string& directory, std::vector<std::string>& names) {
@@ -49,7 +49,7 @@ int readNames(const std::string& directory, std::vector<std::string>& names) {
     errno = 0;
     const dirent* item = ::readdir(stream);
     if (item == nullptr) {
-      if (errno != 0) result = kAccessDenied;
+      if (errno != 0) result = dos::kAccessDenied;
       break;
     }
     const std::string name = item->d_name;
@@ -86,9 +86,9 @@ DirectoryEntry listed(const std::string& name, const struct stat& status, bool h
   DirectoryEntry entry;
   entry.name = name;
   const bool isDirectory = S_ISDIR(status.st_mode);
-  if (isDirectory) entry.attributes |= fat::attribute::kDirectory;
-  if ((status.st_mode & S_IWUSR) == 0) entry.attributes |= fat::attribute::kReadOnly;
-  if (hidden) entry.attributes |= fat::attribute::kHidden;
+  if (isDirectory) entry.attributes |= attr::kDirectory;
+  if ((status.st_mode & S_IWUSR) == 0) entry.attributes |= attr::kReadOnly;
+  if (hidden) entry.attributes |= attr::kHidden;
   entry.packedTime = packedLocalTime(static_cast<std::int64_t>(status.st_mtime));
   constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::uint32_t>::max());
   entry.size = isDirectory ? 0 : static_cast<std::uint32_t>(std::min(static_cast<std::uint64_t>(status.st_size), kLargest));
@@ -119,7 +119,7 @@ std::int32_t HostDirectoryDrive::freeSpace() {
 int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
   struct stat status {};
-  if (::stat(root_.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return kDriveNotReady;
+  if (::stat(root_.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dos::kDriveNotReady;
 
   // Walk down by the listed names; each step lists the directory it leaves.
   std::string directory = root_;
@@ -132,7 +132,7 @@ int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std:
     const auto found = std::find_if(listing.begin(), listing.end(), [&](const HostEntry& e) {
       return S_ISDIR(e.status.st_mode) && sameNameIgnoringCase(e.dosName, component);
     });
-    if (found == listing.end()) return kPathNotFound;
+    if (found == listing.end()) return dos::kPathNotFound;
     directory = joined(directory, found->hostName);
     parent = status;
     status = found->status;
@@ -143,7 +143,7 @@ int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std:
   if (const int result = listHost(directory, ancestors, listing); result != 0) return result;
   if (!path.empty()) {
     for (DirectoryEntry dot : {listed(".", status, false), listed("..", parent, false)}) {
-      dot.attributes = fat::attribute::kDirectory;
+      dot.attributes = attr::kDirectory;
       entries.push_back(dot);
     }
   }
@@ -153,11 +153,11 @@ int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std:
 
 int HostDirectoryDrive::findVolumeLabel(std::string& label) {
   label.clear();
-  return kNoMoreFiles;
+  return dos::kNoMoreFiles;
 }
 
-int HostDirectoryDrive::createVolumeLabel(std::string_view) { return kAccessDenied; }
-int HostDirectoryDrive::renameVolumeLabel(std::string_view) { return kAccessDenied; }
-int HostDirectoryDrive::deleteVolumeLabel() { return kAccessDenied; }
+int HostDirectoryDrive::createVolumeLabel(std::string_view) { return dos::kAccessDenied; }
+int HostDirectoryDrive::renameVolumeLabel(std::string_view) { return dos::kAccessDenied; }
+int HostDirectoryDrive::deleteVolumeLabel() { return dos::kAccessDenied; }
 
 }  // namespace platform::disk

@@ -1,5 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "platform/dos_codes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,10 +30,10 @@ bool parentDirectoryExists(const std::string& path) {
 
 int openFailure(int error, FileOperation operation, const std::string& path) {
   if (error == ENOENT) {
-    if (!parentDirectoryExists(path)) return 3;
+    if (!parentDirectoryExists(path)) return dos::kPathNotFound;
     // The directory is there but refuses a new name (a pseudo file system).
-    if (operation == FileOperation::Create) return 5;
-    return 2;
+    if (operation == FileOperation::Create) return dos::kAccessDenied;
+    return dos::kFileNotFound;
   }
   return dosResultFromErrno(error, operation);
 }
@@ -47,7 +49,7 @@ class PosixFile final : public File {
 
   int read(std::span<std::uint8_t> buffer, std::size_t& count) override {
     count = 0;
-    if (fd_ < 0) return 103;
+    if (fd_ < 0) return dos::kFileNotOpen;
     while (count < buffer.size()) {
       const ssize_t got = ::read(fd_, buffer.data() + count, buffer.size() - count);
       if (got < 0) {
@@ -65,8 +67,8 @@ class PosixFile final : public File {
 
   int write(std::span<const std::uint8_t> bytes, std::size_t& count) override {
     count = 0;
-    if (fd_ < 0) return 103;
-    if (!writable_) return 5;
+    if (fd_ < 0) return dos::kFileNotOpen;
+    if (!writable_) return dos::kAccessDenied;
     while (count < bytes.size()) {
       const ssize_t put = ::write(fd_, bytes.data() + count, bytes.size() - count);
       if (put < 0) {
@@ -80,8 +82,8 @@ class PosixFile final : public File {
   }
 
   int seek(std::uint64_t position) override {
-    if (fd_ < 0) return 103;
-    if (position > static_cast<std::uint64_t>(INT64_MAX)) return 100;
+    if (fd_ < 0) return dos::kFileNotOpen;
+    if (position > static_cast<std::uint64_t>(INT64_MAX)) return dos::kReadError;
     if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) return dosResultFromErrno(errno, FileOperation::Seek);
     sawEnd_ = false;
     return 0;
@@ -89,7 +91,7 @@ class PosixFile final : public File {
 
   int atEnd(bool& end) override {
     end = true;
-    if (fd_ < 0) return 103;
+    if (fd_ < 0) return dos::kFileNotOpen;
     struct stat info {};
     if (::fstat(fd_, &info) != 0) return dosResultFromErrno(errno, FileOperation::Read);
     if (!S_ISREG(info.st_mode)) {
@@ -104,7 +106,7 @@ class PosixFile final : public File {
   }
 
   int close() override {
-    if (fd_ < 0) return 103;
+    if (fd_ < 0) return dos::kFileNotOpen;
     const int descriptor = fd_;
     fd_ = -1;
     // Linux releases the descriptor even when close reports an error, so no retry.
@@ -125,39 +127,39 @@ int dosResultFromErrno(int error, FileOperation operation) {
   const bool opening = operation == FileOperation::Open || operation == FileOperation::Create;
   switch (error) {
     case ENOENT:
-      return operation == FileOperation::Create ? 3 : 2;
+      return operation == FileOperation::Create ? dos::kPathNotFound : dos::kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-      return 3;
+      return dos::kPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-      return 5;
+      return dos::kAccessDenied;
     case EROFS:
-      return 150;
+      return dos::kWriteProtected;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return dos::kTooManyOpenFiles;
     case EBADF:
-      return 103;
+      return dos::kFileNotOpen;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return 152;
+      return dos::kDriveNotReady;
     case EMEDIUMTYPE:
-      return 157;
+      return dos::kUnknownMedia;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      if (operation == FileOperation::Write) return 0;
+      if (operation == FileOperation::Write) return dos::kSuccess;  // a short write: the disk is full
       break;
     default:
       break;
   }
-  if (opening) return 5;
-  return writing ? 101 : 100;
+  if (opening) return dos::kAccessDenied;
+  return writing ? dos::kWriteError : dos::kReadError;
 }
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& hostPath, FileAccess access, int& result) {
