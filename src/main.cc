@@ -1,11 +1,6 @@
 // qlb: reads the drive and port mapping from the command line and the
 // environment, takes over the terminal and runs the program.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,24 +20,14 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
 
-std::optional<std::string> environmentVariable(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
-bool pathExists(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::posix::ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const platform::CommandLine commandLine =
-      platform::parseCommandLine(arguments, environmentVariable, pathExists, environment.currentDirectory());
+      platform::parseCommandLine(arguments, platform::posix::environmentVariable, platform::posix::pathExists,
+                                environment.currentDirectory());
   switch (commandLine.action) {
     case platform::CommandLine::Action::Error:
       std::cerr << "qlb: " << commandLine.error << "\n" << platform::usageText();

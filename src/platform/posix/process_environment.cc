@@ -2,11 +2,13 @@
 
 #include <langinfo.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
 
 extern char** environ;  // NOLINT: the process's environment, owned by the C library
 
@@ -113,6 +115,17 @@ bool isCLocale(const char* name) {
 }
 
 }  // namespace
+
+std::optional<std::string> environmentVariable(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool pathExists(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0;
+}
 
 std::string dosEnvironmentBlock(const std::vector<std::string>& variables, std::string_view ownHostPath) {
   std::string block;

@@ -32,6 +32,12 @@ std::string dosEnvironmentBlock(const std::vector<std::string>& variables, std::
 CountryRecord countryRecordFromLocale(std::string_view dateFormat, std::string_view timeFormat,
                                       std::string_view thousandsSeparator);
 
+// The value of one of the process's environment variables; none when unset.
+std::optional<std::string> environmentVariable(std::string_view name);
+
+// Whether something (a file, a directory, a device) stands at a host path.
+bool pathExists(const std::string& path);
+
 class ProcessEnvironment final : public Environment {
  public:
   // From environ and /proc/self/exe (an empty own path when that cannot be read).
