@@ -20,8 +20,7 @@ const ui::KeySet mainCommandKeys{ui::kF1,   ui::kF2,   ui::kF3,   ui::kF4,   ui:
                                  ui::kAltB, ui::kAltC, ui::kAltD, ui::kAltE, ui::kAltT, ui::kAltP, ui::kAltZ};
 
 Program::Program(platform::Platform& platform)
-    : platform_(platform),
-      dos_(platform.environment, platform.clock, platform.files, platform.drives),
+    : dos_(platform.environment, platform.clock, platform.files, platform.drives),
       screen_(platform.presenter, platform.keys, platform.clock, platform.heap),
       keyboard_(screen_),
       lineEditor_(screen_, keyboard_),
@@ -49,7 +48,7 @@ void Program::startUp() {
   screen_.hiddenCursor();
   findProgramFile();
   showTitleScreen(screen_, settings_.currentColors());
-  nameDateText_.fillCountryFormat(platform_.environment.countryRecord());
+  nameDateText_.fillCountryFormat(dos_.countryInformation());
 }
 
 // The program's own file may be one it can only read (an installed

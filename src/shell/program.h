@@ -58,7 +58,6 @@ class Program {
   void mainScreenKeys(const ui::KeySet& commandKeys);
   void dispatch();
 
-  platform::Platform& platform_;
   platform::DosServices dos_;
   platform::Screen screen_;
   ui::Keyboard keyboard_;

@@ -201,20 +201,18 @@ std::string rawName(const DirEntry& entry) {
   return name;
 }
 
-std::string shortName(const DirEntry& entry) {
-  const std::string raw = rawName(entry);
-  std::string name = withoutTrailingBlanks(raw.substr(0, 8));
-  const std::string extension = withoutTrailingBlanks(raw.substr(8, 3));
-  if (!extension.empty()) name += "." + extension;
-  std::transform(name.begin(), name.end(), name.begin(), upper);
-  return name;
-}
-
 std::string labelName(const DirEntry& entry) {
   const std::string raw = rawName(entry);
   std::string name = withoutTrailingBlanks(raw.substr(0, 8));
   const std::string last = withoutTrailingBlanks(raw.substr(8, 3));
   if (!last.empty()) name += "." + last;
+  return name;
+}
+
+// A file's name is formed like a label's, then upper-cased (a label keeps its case).
+std::string shortName(const DirEntry& entry) {
+  std::string name = labelName(entry);
+  std::transform(name.begin(), name.end(), name.begin(), upper);
   return name;
 }
 
