@@ -7,7 +7,7 @@
 
 #include "platform/dos_services.h"
 #include "platform/screen.h"
-#include "shell/color_sets.h"
+#include "ui/color_sets.h"
 #include "ui/keyboard.h"
 
 namespace messages {
@@ -29,7 +29,7 @@ class HelpOpener {
 class MessageBox {
  public:
   MessageBox(platform::Screen& screen, ui::Keyboard& keyboard, platform::DosServices& dos,
-             const shell::ColorSet& currentColors)
+             const ui::ColorSet& currentColors)
       : screen_(screen), keyboard_(keyboard), dos_(dos), colors_(currentColors) {}
   MessageBox(const MessageBox&) = delete;
   MessageBox& operator=(const MessageBox&) = delete;
@@ -71,7 +71,7 @@ class MessageBox {
   platform::Screen& screen_;
   ui::Keyboard& keyboard_;
   platform::DosServices& dos_;
-  const shell::ColorSet& colors_;
+  const ui::ColorSet& colors_;
   HelpOpener* helpOpener_ = nullptr;
 };
 

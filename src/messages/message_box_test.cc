@@ -97,7 +97,7 @@ class MessageBoxTest : public ::testing::Test {
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  shell::ColorSet colors = shell::colorSets[2];
+  ui::ColorSet colors = ui::colorSets[2];
   MessageBox box{screen, keyboard, dos, colors};
   FakeHelp help{screen, keyboard};
   CellGrid before;
@@ -264,7 +264,7 @@ TEST_F(MessageBoxTest, F1WithoutHelpKeepsTheBoxWaiting) {
 }
 
 TEST_F(MessageBoxTest, ColourChangesShowInTheNextBox) {
-  colors = shell::colorSets[4];  // colour 9 is 0x47 there too; make it differ
+  colors = ui::colorSets[4];  // colour 9 is 0x47 there too; make it differ
   colors.colors[9] = 0x5F;
   const CellGrid shown = shownWhileWaiting("File not found");
   EXPECT_EQ(shown.at(21, 33).attribute, 0x5F);

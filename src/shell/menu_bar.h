@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/screen.h"
-#include "shell/color_sets.h"
+#include "ui/color_sets.h"
 
 namespace shell {
 
@@ -26,7 +26,7 @@ inline constexpr std::array<MenuBarItem, 6> menuBarItems = {{
 
 class MenuBar {
  public:
-  MenuBar(platform::Screen& screen, const ColorSet& colors) : screen_(screen), colors_(colors) {}
+  MenuBar(platform::Screen& screen, const ui::ColorSet& colors) : screen_(screen), colors_(colors) {}
 
   // Draws row 1 in colour 1 with item highlight (1..6) in colour 2; 0 highlights none.
   void drawMenuBar(int highlight);
@@ -37,7 +37,7 @@ class MenuBar {
 
  private:
   platform::Screen& screen_;
-  const ColorSet& colors_;
+  const ui::ColorSet& colors_;
   int barHighlight_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/key_source.h"
 #include "shell/title_screen.h"
-#include "ui/key_codes.h"
 
 namespace shell {
 namespace {
@@ -11,13 +10,7 @@ namespace {
 // (qlb.def, qlb.hlp, qlb.ins, qlb.prn) take this name with their own extension.
 constexpr const char* kProgramFileName = "qlb";
 
-constexpr int kMonochromeSet = 1;
-constexpr int kSingleColorSet = 2;
-
 }  // namespace
-
-const ui::KeySet mainCommandKeys{ui::kF1,   ui::kF2,   ui::kF3,   ui::kF4,   ui::kF5,   ui::kF6,  ui::kAltA,
-                                 ui::kAltB, ui::kAltC, ui::kAltD, ui::kAltE, ui::kAltT, ui::kAltP, ui::kAltZ};
 
 Program::Program(platform::Platform& platform)
     : dos_(platform.environment, platform.clock, platform.files, platform.drives),
@@ -25,9 +18,10 @@ Program::Program(platform::Platform& platform)
       keyboard_(screen_),
       lineEditor_(screen_, keyboard_),
       nameDateText_(dos_),
-      settings_(screen_),
-      messageBox_(screen_, keyboard_, dos_, settings_.currentColors()),
-      menuBar_(screen_, settings_.currentColors()) {}
+      colors_(screen_),
+      messageBox_(screen_, keyboard_, dos_, colors_.currentColors()),
+      menuBar_(screen_, colors_.currentColors()),
+      dispatcher_(keyboard_, messageBox_, quitRequested_) {}
 
 int Program::run() {
   try {
@@ -43,11 +37,11 @@ int Program::run() {
 
 void Program::startUp() {
   screen_.state().checkBreak = false;
-  settings_.selectColorSet(screen_.state().monochrome ? kMonochromeSet : kSingleColorSet);
+  colors_.selectColorSet(screen_.state().monochrome ? ui::kMonochromeSet : ui::kSingleColorSet);
   screen_.clearWindow();
   screen_.hiddenCursor();
   findProgramFile();
-  showTitleScreen(screen_, settings_.currentColors());
+  showTitleScreen(screen_, colors_.currentColors());
   nameDateText_.fillCountryFormat(dos_.countryInformation());
 }
 
@@ -61,7 +55,7 @@ void Program::findProgramFile() {
 }
 
 void Program::drawMainScreen() {
-  screen_.state().textAttr = settings_.currentColors()[0];
+  screen_.state().textAttr = colors_.currentColors()[0];
   screen_.clearWindow();
   screen_.hiddenCursor();
   menuBar_.drawMenuBar(0);
@@ -76,7 +70,7 @@ void Program::runMainLoop() {
     menuBar_.drawMenuBar(0);
     mainScreenKeys(mainCommandKeys);
     menuBar_.clearMenuBar();
-    dispatch();
+    dispatcher_.dispatchCommand();
   }
 }
 
@@ -88,12 +82,6 @@ void Program::mainScreenKeys(const ui::KeySet& commandKeys) {
     if (commandKeys.contains(keyboard_.lastKey)) return;
     keyboard_.beep();
   }
-}
-
-// Until the menus exist, F6 ends the program; the other command keys do nothing.
-void Program::dispatch() {
-  if (keyboard_.lastKey == ui::kF6) quitRequested_ = true;
-  messageBox_.errorShown = false;
 }
 
 void Program::shutDown() {

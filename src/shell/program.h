@@ -9,17 +9,15 @@
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "settings/settings.h"
+#include "shell/dispatcher.h"
 #include "shell/menu_bar.h"
-#include "shell/settings.h"
+#include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
 
 namespace shell {
-
-// The keys that end the main screen's key loop and go to the dispatcher:
-// F1-F6, Alt-A..Alt-E (read a drive), Alt-T (test label), Alt-P (print), Alt-Z (next colour set).
-extern const ui::KeySet mainCommandKeys;
 
 class Program {
  public:
@@ -33,42 +31,38 @@ class Program {
   // ends it through the same shutdown.
   int run();
 
-  // The shell's program-wide state.
+  // The shell's program-wide state, as the run left it.
   bool quitRequested() const { return quitRequested_; }
   // Full path of the program's own file as found at start-up; empty when not found.
   const std::string& programPath() const { return programPath_; }
 
-  // The modules, for the dispatcher and for tests.
-  platform::DosServices& dos() { return dos_; }
-  platform::Screen& screen() { return screen_; }
-  ui::Keyboard& keyboard() { return keyboard_; }
-  ui::LineEditor& lineEditor() { return lineEditor_; }
-  catalog::NameDateText& nameDateText() { return nameDateText_; }
-  Settings& settings() { return settings_; }
-  messages::MessageBox& messageBox() { return messageBox_; }
-  MenuBar& menuBar() { return menuBar_; }
-
-  void startUp();
-  void drawMainScreen();
-  void runMainLoop();
-  void shutDown();
+  // What tests look at once the run has ended.
+  const platform::ScreenState& screenState() const { return screen_.state(); }
+  int colorSetChoice() const { return colors_.colorSetChoice(); }
+  int barHighlight() const { return menuBar_.barHighlight(); }
+  const catalog::CountryFormat& country() const { return nameDateText_.country; }
 
  private:
+  void startUp();
   void findProgramFile();
+  void drawMainScreen();
+  void runMainLoop();
   void mainScreenKeys(const ui::KeySet& commandKeys);
-  void dispatch();
+  void shutDown();
 
   platform::DosServices dos_;
   platform::Screen screen_;
   ui::Keyboard keyboard_;
   ui::LineEditor lineEditor_;
   catalog::NameDateText nameDateText_;
-  Settings settings_;
+  settings::Settings settings_;
+  ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
   MenuBar menuBar_;
 
   bool quitRequested_ = false;
   std::string programPath_;
+  Dispatcher dispatcher_;
 };
 
 }  // namespace shell

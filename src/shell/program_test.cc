@@ -15,6 +15,9 @@
 namespace shell {
 namespace {
 
+using ui::ColorSet;
+using ui::colorSets;
+
 using platform::Cell;
 using platform::CellGrid;
 using platform::CursorShape;
@@ -101,7 +104,7 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
   Program program(test.platform);
   EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting on the main screen
 
-  EXPECT_EQ(program.settings().colorSetChoice(), GetParam().expectedSet);
+  EXPECT_EQ(program.colorSetChoice(), GetParam().expectedSet);
   ASSERT_TRUE(title.has_value()) << "the title screen was never shown";
   EXPECT_EQ(firstDifference(title->cells, expectedTitleScreen(colors)), "");
   EXPECT_EQ(title->cursorShape, CursorShape::Hidden);
@@ -109,9 +112,9 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
   const ScreenImage& main = test.presenter.shown();
   EXPECT_EQ(firstDifference(main.cells, expectedMainScreen(colors)), "");
   EXPECT_EQ(main.cursorShape, CursorShape::Hidden);
-  EXPECT_EQ(program.menuBar().barHighlight(), 0);
-  EXPECT_EQ(program.screen().state().textAttr, colors[0]);
-  EXPECT_FALSE(program.screen().state().checkBreak);
+  EXPECT_EQ(program.barHighlight(), 0);
+  EXPECT_EQ(program.screenState().textAttr, colors[0]);
+  EXPECT_FALSE(program.screenState().checkBreak);
 }
 
 std::string displayName(const ::testing::TestParamInfo<ColorCase>& param) {
@@ -169,12 +172,11 @@ TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheS
   test.presenter = platform::testing::GridPresenter(false, 0x9E);  // blink bit set under the cursor
   test.keys.add(platform::PcKey{0, kF6}, 6000);
   Program program(test.platform);
-  program.screen().blockCursor();
   EXPECT_EQ(program.run(), 0);
   const ScreenImage& last = test.presenter.shown();
   EXPECT_EQ(last.cursorShape, CursorShape::Underline);
   for (int i = 0; i < CellGrid::kCellCount; ++i) ASSERT_EQ(last.cells[i], (Cell{' ', 0x1E})) << "cell " << i;
-  EXPECT_EQ(program.screen().state().textAttr, 0x1E);
+  EXPECT_EQ(program.screenState().textAttr, 0x1E);
 }
 
 TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
@@ -229,7 +231,7 @@ TEST(ProgramTest, StartUpTakesTheCountryFormatFromTheCountryRecord) {
   test.environment.setCountryRecord(record);
   Program program(test.platform);
   EXPECT_THROW(program.run(), KeyScriptExhausted);
-  EXPECT_EQ(program.nameDateText().country, (catalog::CountryFormat{1, '/', 'h', '.'}));
+  EXPECT_EQ(program.country(), (catalog::CountryFormat{1, '/', 'h', '.'}));
 }
 
 TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
@@ -253,19 +255,6 @@ TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
   EXPECT_EQ(cells.at(1, 11).attribute, colors[0]);
   EXPECT_EQ(cells.at(1, 80).attribute, colors[0]);
   EXPECT_EQ(cells.at(1, 2).attribute, colors[1]);
-}
-
-TEST(SettingsTest, SelectColorSetMakesColourZeroTheTextAttribute) {
-  TestPlatform test;
-  platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
-  Settings settings(screen);
-  const ColorSet& seen = settings.currentColors();
-  settings.selectColorSet(3);
-  EXPECT_EQ(settings.colorSetChoice(), 3);
-  EXPECT_EQ(seen[1], 0x1E) << "the reference follows the set in force";
-  EXPECT_EQ(screen.state().textAttr, 0x71);
-  settings.selectColorSet(6);
-  EXPECT_EQ(settings.colorSetChoice(), 3);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ constexpr int kNoticeWidth = 54;
 
 }  // namespace
 
-void showTitleScreen(platform::Screen& screen, const ColorSet& colors) {
+void showTitleScreen(platform::Screen& screen, const ui::ColorSet& colors) {
   screen.state().textAttr = colors[4];
   screen.clearWindow();
   screen.hiddenCursor();

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/screen.h"
-#include "shell/color_sets.h"
+#include "ui/color_sets.h"
 
 namespace shell {
 
@@ -15,6 +15,6 @@ inline constexpr std::string_view kNoticeLine = "Labels for your diskettes, read
 
 // Draws the title in colours 3 and 4, waits up to 100 pauses of 50 ms for a
 // key, clears the screen and discards every key typed meanwhile.
-void showTitleScreen(platform::Screen& screen, const ColorSet& colors);
+void showTitleScreen(platform::Screen& screen, const ui::ColorSet& colors);
 
 }  // namespace shell

@@ -1,12 +1,12 @@
-#include "shell/settings.h"
+#include "ui/current_colors.h"
 
-namespace shell {
+namespace ui {
 
-void Settings::selectColorSet(int n) {
+void CurrentColors::selectColorSet(int n) {
   if (n < 1 || n > kColorSetCount) return;
   colorSetChoice_ = n;
   currentColors_ = colorSets[static_cast<std::size_t>(n - 1)];
   screen_.state().textAttr = currentColors_[0];
 }
 
-}  // namespace shell
+}  // namespace ui

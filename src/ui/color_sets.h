@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace shell {
+namespace ui {
 
 // Attributes by use: 0 main screen, 1 menu bar, 2 highlighted bar item,
 // 3 label preview and title band, 4 window frames, 5 marked spots, 6 list
@@ -18,6 +18,9 @@ struct ColorSet {
 };
 
 inline constexpr int kColorSetCount = 5;
+// The set chosen at start-up for a monochrome display, and for any other.
+inline constexpr int kMonochromeSet = 1;
+inline constexpr int kSingleColorSet = 2;
 
 // Numbered 1..5 as the items of the colour pick list.
 inline constexpr std::array<ColorSet, kColorSetCount> colorSets = {{
@@ -31,4 +34,4 @@ inline constexpr std::array<ColorSet, kColorSetCount> colorSets = {{
 inline constexpr std::array<std::string_view, kColorSetCount> colorSetNames = {
     "Monochrome monitor", "Single color", "Blue color set", "Turquoise color set", "Magenta color set"};
 
-}  // namespace shell
+}  // namespace ui
