@@ -1,0 +1,73 @@
+// The current label: its chain of pages, the page shown and the page to
+// redraw, the comment area, and the small operations several parts of the
+// program share on them.
+#pragma once
+
+#include <string>
+
+#include "catalog/disk_catalog.h"
+#include "catalog/name_date_text.h"
+#include "label/label_model.h"
+#include "messages/message_box.h"
+#include "platform/heap.h"
+#include "settings/settings.h"
+
+namespace label {
+
+// Holds references to the heap pages are charged to, the message box, the
+// catalogue, the settings and the date text; all must outlive it. Lives for
+// the whole run and starts with no pages.
+class LabelList {
+ public:
+  LabelList(platform::Heap& heap, messages::MessageBox& messageBox, const catalog::DiskCatalog& catalog,
+            const settings::Settings& settings, const catalog::NameDateText& nameDateText)
+      : heap_(heap), messageBox_(messageBox), catalog_(catalog), settings_(settings), nameDateText_(nameDateText) {}
+  LabelList(const LabelList&) = delete;
+  LabelList& operator=(const LabelList&) = delete;
+
+  PageChain chain;                   // firstPage and lastPage are the chain's
+  std::int16_t pageCount = 0;        // the total in "Label n of m"
+  LabelPage* shownPage = nullptr;    // the page in the preview
+  LabelPage* pageToRedraw = nullptr;  // drawn by the main loop after the command, then none
+
+  // The comment area.
+  bool commentsBelow = true;
+  TextPosition commentStart;
+  TextPosition commentEnd;
+  TextPosition commentCursor;
+
+  // Header field texts, rebuilt by every composition; empty for an empty catalogue.
+  std::string usedText;   // up to 10 characters
+  std::string freeText;   // up to 10 characters
+  std::string filesText;  // up to 6 characters
+
+  LabelPage* firstPage() const { return chain.firstPage(); }
+  LabelPage* lastPage() const { return chain.lastPage(); }
+
+  // Appends a fresh page in the current label size and format: blank lines,
+  // the header templates with the catalogue's fields (or, for a sequence,
+  // its date and time), number pageCount + 1. When the heap refuses the page
+  // shows "Memory is full, operation cannot proceed" (errorShown set) and
+  // appends nothing.
+  void newLabelPage();
+  // The first free body line of lastPage; when lastPage is full appends a
+  // page first and answers its first body line. Answers -1 with errorShown
+  // set when that page cannot be had. The caller counts the line it takes.
+  int nextFreeLine();
+  // Frees every page of chain.
+  static void freeLabelList(PageChain& chain) { chain.clear(); }
+  // Rewrites line 0 (the title, centred), the volume-label field and the
+  // page-number text of every page; then pageToRedraw := shownPage.
+  void refreshLabelTexts();
+  // False for the first page; otherwise whether every body line is blank.
+  bool pageIsBlank(const LabelPage& page) const;
+
+ private:
+  platform::Heap& heap_;
+  messages::MessageBox& messageBox_;
+  const catalog::DiskCatalog& catalog_;
+  const settings::Settings& settings_;
+  const catalog::NameDateText& nameDateText_;
+};
+
+}  // namespace label
