@@ -13,6 +13,7 @@
 #include "platform/posix/process_environment.h"
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
 
 namespace {
@@ -49,13 +50,19 @@ int main(int argc, char** argv) {
   platform::posix::SystemClock clock;
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
+  int status = 0;
   try {
     platform::terminal::Terminal terminal;
     platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives};
     shell::Program program(platform);
-    return program.run();
+    status = program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";
     return kNoTerminal;
   }
+  // A signal ended the run: the program has shut down and the terminal is
+  // back; the process now ends by that signal, so the parent sees it.
+  if (const int signal = platform::terminal::terminationSignal(); signal != 0)
+    platform::terminal::endBySignal(signal);
+  return status;
 }

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/version.h"  // kProgramVersion, generated from the CMake project version
 
-inline constexpr std::string_view kProgramVersion = "0.1.0";
+namespace platform {
 
 inline constexpr int kCommandLineDrives = 5;  // A: to E:
 inline constexpr std::array<std::string_view, 5> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
@@ -58,7 +58,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 std::string usageText();
 // The usage followed by what the options and variables do.
 std::string helpText();
-// "qlb 0.1.0" and a line feed.
+// "qlb ", kProgramVersion and a line feed ("qlb 0.1.0").
 std::string versionText();
 
 }  // namespace platform

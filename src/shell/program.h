@@ -28,7 +28,7 @@ class Program {
 
   // Program entry: start-up, main screen, main loop, shutdown. Answers the
   // exit code, 0. A termination request (a signal) while the program waits
-  // ends it through the same shutdown.
+  // ends it through the same shutdown; main() then ends the process by the signal.
   int run();
 
   // The shell's program-wide state, as the run left it.

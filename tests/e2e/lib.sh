@@ -85,18 +85,36 @@ clear_pane() {
 }
 pane_is_clear() { [[ "$(screen_text | tr -d ' \n')" == 'e2e$' ]]; }
 
-# The pid of the program the pane's shell is running (its only child).
+# The pid of the program the pane's shell is running: its deepest
+# descendant (the shell's child is the `sh -c` of run_checked).
 program_pid() {
-  local shell
-  shell="$(tm display -p -t e2e '#{pane_pid}')"
-  ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
+  local pid child
+  pid="$(tm display -p -t e2e '#{pane_pid}')"
+  child="$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -n 1)"
+  [[ -n "$child" ]] || return 0
+  while [[ -n "$child" ]]; do
+    pid="$child"
+    child="$(ps -o pid= --ppid "$pid" | tr -d ' ' | head -n 1)"
+  done
+  echo "$pid"
 }
 
 # run_checked COMMAND: runs COMMAND in the pane between two `stty -g`, and
 # after it ends prints "ended STATUS" and "MODES SAME" or "MODES CHANGED"
-# (the command line itself contains neither).
+# (the command line itself contains neither). All of it runs under `sh -c`,
+# so no interactive shell repairs the terminal before the check; COMMAND
+# must not contain a single quote.
 run_checked() {
-  type_line "stty -g >before; $1; echo \"ended \$?\"; stty -g >after; echo MODES \$(cmp -s before after && echo SAME || echo CHANGED)"
+  type_line "sh -c 'stty -g >before; $1; echo \"ended \$?\"; stty -g >after; echo MODES \$(cmp -s before after && echo SAME || echo CHANGED)'"
+}
+
+# After the program has ended: the pane is on the normal screen and shows
+# its cursor, and keypad (application cursor keys) mode is off.
+expect_screen_given_back() {
+  local state
+  state="$(tm display -p -t e2e '#{alternate_on} #{cursor_flag} #{keypad_cursor_flag}')"
+  [[ "$state" == "0 1 0" ]] ||
+    fail "$1: alternate screen, cursor shown, cursor keys mode are \"$state\", not \"0 1 0\""
 }
 
 # After run_checked: the program has ended and the terminal modes are as before.

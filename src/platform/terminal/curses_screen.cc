@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/terminal/terminfo.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -23,6 +25,15 @@ CursesScreen::CursesScreen(const TerminalStreams& streams) {
   if (screen_ == nullptr) {
     const std::string name = type != nullptr ? type : std::getenv("TERM");
     throw TerminalUnavailable("unknown terminal type \"" + name + "\"");
+  }
+  // A terminal that cannot move the cursor ("dumb") cannot show the
+  // screen; refused before anything is sent to it.
+  set_term(screen_);
+  if (stringCapability("cup").empty()) {
+    const std::string name = type != nullptr ? type : std::getenv("TERM");
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw TerminalUnavailable("terminal type \"" + name + "\" cannot move the cursor");
   }
   inputFd_ = fileno(input);
   outputFd_ = fileno(output);

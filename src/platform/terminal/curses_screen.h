@@ -11,7 +11,8 @@ struct screen;  // ncurses' SCREEN
 namespace platform::terminal {
 
 // Thrown when the terminal cannot be used: input or output is not a
-// terminal, or its type has no terminal description. what() is one line for
+// terminal, or its type has no terminal description or no cursor
+// addressing. what() is one line for
 // the user.
 class TerminalUnavailable : public std::runtime_error {
  public:
@@ -34,7 +35,8 @@ class CursesScreen {
  public:
   // Opens the screen with newterm and sets raw, noecho, nonl, keypad and
   // meta, and an Esc delay of 25 ms unless the user set ESCDELAY. Nothing
-  // is drawn yet. Throws TerminalUnavailable when the type is unknown.
+  // is drawn yet. Throws TerminalUnavailable, having sent nothing, when the
+  // type is unknown or has no cursor addressing (cup), as "dumb".
   explicit CursesScreen(const TerminalStreams& streams);
   // Ends curses mode if end() has not, and frees the screen.
   ~CursesScreen();

@@ -14,12 +14,13 @@ namespace platform::terminal {
 // output. Construct it after the command line has been parsed and before
 // anything is drawn; its destructor gives the terminal back exactly as it
 // was found (so do the handlers on a signal, an uncaught exception and
-// exit()). After SIGTERM, SIGHUP or SIGINT the key source throws
+// exit()). After a termination signal (SIGTERM, SIGHUP, SIGINT and the
+// others terminal_session.h lists) the key source throws
 // platform::TerminationRequested out of the next key wait.
 //
 // Throws TerminalUnavailable (what() is a line for the user) when standard
-// input or output is not a terminal or $TERM is unknown; nothing is changed
-// then.
+// input or output is not a terminal, or $TERM is unknown or cannot move the
+// cursor; nothing is changed or sent then.
 class Terminal {
  public:
   Terminal();

@@ -1,11 +1,16 @@
 #include "platform/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,11 +56,39 @@ struct KeyboardOnPty {
   TerminalKeys keys;
 };
 
+// A terminal type that can move the cursor and knows no keys at all, in a
+// terminfo directory of the test's own (found through TERMINFO, the system's
+// descriptions still after it). "dumb" knows no keys either, but cannot move
+// the cursor, so the screen refuses it.
+constexpr const char* kKeylessType = "qlb-nokeys";
+
+class KeylessTerminfo {
+ public:
+  KeylessTerminfo()
+      : dir_(std::filesystem::temp_directory_path() / ("qlb-terminfo-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream(dir_ / "nokeys.src")
+        << kKeylessType << "|a terminal that knows no keys,\n"
+        << "\tam, cols#80, lines#24, bel=^G, cr=\\r, cup=\\E[%i%p1%d;%p2%dH, ind=\\n,\n";
+    const std::string compile = "tic -o " + dir_.string() + " " + (dir_ / "nokeys.src").string();
+    if (std::system(compile.c_str()) != 0) throw std::runtime_error("tic failed: " + compile);
+    setenv("TERMINFO", dir_.c_str(), 1);
+  }
+  ~KeylessTerminfo() {
+    unsetenv("TERMINFO");
+    std::filesystem::remove_all(dir_);
+  }
+
+ private:
+  std::filesystem::path dir_;
+};
+
 // The same keys whether ncurses knows the terminal's sequences (xterm,
-// screen) or hands over raw bytes (dumb knows no keys at all).
+// screen) or hands over raw bytes (a terminal that knows no keys).
 class TerminalKeysByType : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TerminalKeysByType, KeysAsTheTerminalSendsThem) {
+  const KeylessTerminfo keyless;
   KeyboardOnPty k(GetParam());
   struct Case {
     const char* name;
@@ -91,7 +124,7 @@ TEST_P(TerminalKeysByType, KeysAsTheTerminalSendsThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalKeysByType,
-                         ::testing::Values("xterm-256color", "screen", "dumb"));
+                         ::testing::Values("xterm-256color", "screen", kKeylessType));
 
 TEST(TerminalKeys, LoneEscIsEsc) {
   KeyboardOnPty k("xterm-256color");

@@ -3,10 +3,12 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal_session.h"
 #include "platform/terminal/terminfo.h"
 
 namespace platform::terminal {
@@ -37,7 +39,10 @@ std::string TerminalPresenter::sizeNotice(int rows, int columns) {
 
 TerminalPresenter::TerminalPresenter(CursesScreen& screen) : screen_(screen) {
   screen_.makeCurrent();
-  if (has_colors() && start_color() == OK) {
+  // NO_COLOR set and not empty: the user wants no colours from any program.
+  const char* noColor = std::getenv("NO_COLOR");
+  const bool coloursRefused = noColor != nullptr && *noColor != '\0';
+  if (!coloursRefused && has_colors() && start_color() == OK) {
     depth_ = depthFor(COLORS, COLOR_PAIRS);
     const int perBackground = depth_ == ColorDepth::Sixteen ? 16 : 8;
     for (int pair = 1; pair < colorPairsNeeded(depth_); ++pair) {
@@ -75,6 +80,7 @@ void TerminalPresenter::present(const ScreenImage& image) {
   wnoutrefresh(stdscr);
   doupdate();
   if (styleToSend) {
+    noteCursorStyleSent();
     writeCapability(screen_.outputDescriptor(), "Ss",
                     *styleToSend == CursorShape::Block ? kBlockStyle : kUnderlineStyle);
   }

@@ -23,8 +23,8 @@ namespace platform::terminal {
 // stand-ins when the locale cannot encode them). Attributes map as
 // styleFor() says: one colour pair per foreground/background combination,
 // bright foregrounds as colours 8-15 with 16 colours or more and as bold
-// with 8, blink where the terminal has it; no colours at all makes the
-// presenter monochrome. Cursor shapes: hidden, underline and block (block
+// with 8, blink where the terminal has it; no colours at all, or NO_COLOR
+// set and not empty, makes the presenter monochrome. Cursor shapes: hidden, underline and block (block
 // and underline look alike on a terminal that has neither a cursor-style
 // control nor a "very visible" cursor).
 class TerminalPresenter final : public Presenter {

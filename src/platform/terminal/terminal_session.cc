@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -20,10 +21,18 @@
 namespace platform::terminal {
 namespace {
 
-constexpr std::array kTerminationSignals = {SIGTERM, SIGHUP, SIGINT};
+// Signals that ask the program to end, or that nobody here expects and whose
+// default action would end it without giving the terminal back: each sets
+// the termination flag and the program shuts down normally. The real-time
+// signals (SIGRTMIN..SIGRTMAX, known only at run time) are among them.
+constexpr std::array kTerminationSignals = {SIGTERM, SIGHUP,    SIGINT,  SIGUSR1, SIGUSR2,  SIGALRM,
+                                            SIGVTALRM, SIGPROF, SIGPWR, SIGIO,   SIGSTKFLT};
+// Signals of a fault (or asking for a core dump): the terminal is given
+// back at once and the signal takes its course.
 constexpr std::array kCrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
                                       SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-constexpr std::size_t kHandledCount = kTerminationSignals.size() + kCrashSignals.size();
+// Room for every signal number (the fixed ones, SIGPIPE and the real-time ones).
+constexpr std::size_t kHandledCount = 64;
 constexpr std::size_t kRestoreCapacity = 256;
 constexpr std::size_t kAltStackSize = 64 * 1024;
 
@@ -40,6 +49,10 @@ struct SessionGlobals {
   termios modes{};
   std::array<char, kRestoreCapacity> restoreText{};
   std::size_t restoreLength = 0;
+  // The terminal's cursor-style reset (Se), sent only once a style was.
+  volatile std::sig_atomic_t cursorStyleSent = 0;
+  std::array<char, kRestoreCapacity> styleResetText{};
+  std::size_t styleResetLength = 0;
   std::array<int, kHandledCount> handledSignals{};
   std::array<bool, kHandledCount> installed{};
   std::array<struct sigaction, kHandledCount> previous{};
@@ -53,17 +66,24 @@ struct SessionGlobals {
 SessionGlobals globals;
 
 // Async-signal-safe: write() and tcsetattr() only.
-void giveBackNow() {
-  if (globals.givenBack != 0) return;
-  globals.givenBack = 1;
+void writeAll(const char* text, std::size_t length) {
   std::size_t written = 0;
-  while (globals.outputFd >= 0 && written < globals.restoreLength) {
-    const ssize_t n = write(globals.outputFd, globals.restoreText.data() + written,
-                            globals.restoreLength - written);
+  while (globals.outputFd >= 0 && written < length) {
+    const ssize_t n = write(globals.outputFd, text + written, length - written);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     written += static_cast<std::size_t>(n);
   }
+}
+
+void giveBackNow() {
+  if (globals.givenBack != 0) return;
+  globals.givenBack = 1;
+  const int savedErrno = errno;
+  writeAll(globals.restoreText.data(), globals.restoreLength);
+  if (globals.cursorStyleSent != 0) writeAll(globals.styleResetText.data(), globals.styleResetLength);
   if (globals.haveModes) tcsetattr(globals.modesFd, TCSANOW, &globals.modes);
+  errno = savedErrno;
 }
 
 std::size_t slotOf(int signal) {
@@ -73,7 +93,9 @@ std::size_t slotOf(int signal) {
   return kHandledCount;
 }
 
-extern "C" void onTerminationSignal(int signal) { globals.terminationSignal = signal; }
+extern "C" void onTerminationSignal(int signal) {
+  if (globals.terminationSignal == 0) globals.terminationSignal = signal;
+}
 
 extern "C" void onCrashSignal(int signal) {
   giveBackNow();
@@ -106,7 +128,8 @@ void chooseLocale() {
 
 void installHandlers() {
   std::size_t slot = 0;
-  auto install = [&slot](int signal, void (*handler)(int), int flags) {
+  auto install = [&slot](int signal, void (*handler)(int), int flags, bool evenIfIgnored) {
+    if (slot == kHandledCount) return;
     globals.handledSignals[slot] = signal;
     struct sigaction action {};
     action.sa_handler = handler;
@@ -117,12 +140,18 @@ void installHandlers() {
     globals.previous[slot] = old;
     // A signal ignored at start stays ignored (nohup, a background job).
     const bool ignored = (old.sa_flags & SA_SIGINFO) == 0 && old.sa_handler == SIG_IGN;
-    globals.installed[slot] = !ignored && sigaction(signal, &action, nullptr) == 0;
+    globals.installed[slot] = (evenIfIgnored || !ignored) && sigaction(signal, &action, nullptr) == 0;
     ++slot;
   };
-  for (const int signal : kTerminationSignals) install(signal, onTerminationSignal, 0);
+  // Without SA_RESTART, so that a blocked read returns at once.
+  for (const int signal : kTerminationSignals) install(signal, onTerminationSignal, 0, false);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onTerminationSignal, 0, false);
   // On their own stack, so a stack overflow can still give the terminal back.
-  for (const int signal : kCrashSignals) install(signal, onCrashSignal, SA_ONSTACK);
+  for (const int signal : kCrashSignals) install(signal, onCrashSignal, SA_ONSTACK, false);
+  // A write to a pipe nobody reads fails with EPIPE, a write error like any
+  // other, instead of ending the program.
+  install(SIGPIPE, SIG_IGN, 0, true);
+  for (; slot < kHandledCount; ++slot) globals.handledSignals[slot] = 0;
 }
 
 void removeHandlers() {
@@ -152,17 +181,40 @@ void removeAltStack() {
 }
 
 // What puts the terminal's output side back: normal video, the normal
-// cursor and its style, keypad mode off, the normal screen.
+// cursor, keypad mode off, meta mode off (ncurses turned it on), the normal
+// screen. The cursor-style reset goes separately, only if a style was sent.
 std::string restoreStrings() {
-  std::string text = stringCapability("sgr0") + stringCapability("cnorm");
-  if (!stringCapability("Ss").empty()) text += stringCapability("Se");
-  text += stringCapability("rmkx") + stringCapability("rmcup");
-  return text;
+  std::string text = stringCapability("sgr0") + stringCapability("cnorm") + stringCapability("rmkx");
+  if (!stringCapability("smm").empty()) text += stringCapability("rmm");
+  return text + stringCapability("rmcup");
+}
+
+std::string styleReset() { return stringCapability("Ss").empty() ? std::string() : stringCapability("Se"); }
+
+void keep(std::array<char, kRestoreCapacity>& store, std::size_t& length, const std::string& text) {
+  length = 0;
+  if (text.size() > store.size()) return;
+  std::memcpy(store.data(), text.data(), text.size());
+  length = text.size();
 }
 
 }  // namespace
 
 bool terminationSignalled() { return globals.terminationSignal != 0; }
+
+int terminationSignal() { return globals.terminationSignal; }
+
+void noteCursorStyleSent() { globals.cursorStyleSent = 1; }
+
+void endBySignal(int signal) {
+  std::fflush(nullptr);
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+}
 
 TerminalSession::TerminalSession(const TerminalStreams& streams) {
   if (globals.open != 0) throw std::logic_error("a terminal session is already open");
@@ -174,6 +226,7 @@ TerminalSession::TerminalSession(const TerminalStreams& streams) {
   chooseLocale();
 
   globals.terminationSignal = 0;
+  globals.cursorStyleSent = 0;
   globals.modesFd = fileno(input);
   globals.haveModes = tcgetattr(globals.modesFd, &globals.modes) == 0;
   globals.outputFd = fileno(output);
@@ -188,11 +241,8 @@ TerminalSession::TerminalSession(const TerminalStreams& streams) {
     if (globals.haveModes) tcsetattr(globals.modesFd, TCSANOW, &globals.modes);
     throw;
   }
-  const std::string restore = restoreStrings();
-  if (restore.size() <= globals.restoreText.size()) {
-    std::memcpy(globals.restoreText.data(), restore.data(), restore.size());
-    globals.restoreLength = restore.size();
-  }
+  keep(globals.restoreText, globals.restoreLength, restoreStrings());
+  keep(globals.styleResetText, globals.styleResetLength, styleReset());
   globals.previousTerminate = std::set_terminate(onTerminate);
   if (!globals.exitHandlerRegistered) {
     globals.exitHandlerRegistered = std::atexit(onExit) == 0;
@@ -202,14 +252,12 @@ TerminalSession::TerminalSession(const TerminalStreams& streams) {
 }
 
 TerminalSession::~TerminalSession() {
+  screen_->makeCurrent();
+  const std::string metaOff = stringCapability("smm").empty() ? std::string() : stringCapability("rmm");
   screen_->end();
-  const std::string styleReset =
-      stringCapability("Ss").empty() ? std::string() : stringCapability("Se");
   std::fflush(nullptr);
-  if (!styleReset.empty()) {
-    [[maybe_unused]] const ssize_t n =
-        write(globals.outputFd, styleReset.data(), styleReset.size());
-  }
+  writeAll(metaOff.data(), metaOff.size());
+  if (globals.cursorStyleSent != 0) writeAll(globals.styleResetText.data(), globals.styleResetLength);
   if (globals.haveModes) tcsetattr(globals.modesFd, TCSADRAIN, &globals.modes);
   globals.givenBack = 1;
   std::set_terminate(globals.previousTerminate);

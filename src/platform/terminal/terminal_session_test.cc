@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -36,8 +38,13 @@ void (*handlerOf(int signal))(int) {
   return current.sa_handler;
 }
 
+// xterm-256color's cursor-style reset (Se) and its "set cursor style" prefix
+// (Ss is ESC [ n SP q).
+constexpr const char* kStyleReset = "\x1b[2 q";
+
 // What xterm-256color's terminfo says gives the screen back: the normal
-// screen (rmcup), the normal cursor (cnorm) and keypad mode off (rmkx).
+// screen (rmcup), the normal cursor (cnorm), keypad mode off (rmkx) and meta
+// mode off (rmm; ncurses turned it on with smm).
 void expectOutputSideGivenBack(const std::string& output) {
   const std::size_t entered = output.rfind("\x1b[?1049h");
   ASSERT_NE(entered, std::string::npos) << "the session used the alternate screen";
@@ -45,6 +52,16 @@ void expectOutputSideGivenBack(const std::string& output) {
   EXPECT_NE(after.find("\x1b[?1049l"), std::string::npos) << "rmcup";
   EXPECT_NE(after.find("\x1b[?25h"), std::string::npos) << "cnorm";
   EXPECT_NE(after.find("\x1b[?1l"), std::string::npos) << "rmkx";
+  ASSERT_NE(output.find("\x1b[?1034h"), std::string::npos) << "smm at start";
+  EXPECT_GT(output.rfind("\x1b[?1034l"), output.rfind("\x1b[?1034h")) << "rmm after the last smm";
+}
+
+ScreenImage imageWithCursor(CursorShape shape) {
+  ScreenImage image;
+  image.cursorRow = 1;
+  image.cursorColumn = 1;
+  image.cursorShape = shape;
+  return image;
 }
 
 TEST(TerminalSession, GivesTheTerminalBackExactly) {
@@ -60,6 +77,68 @@ TEST(TerminalSession, GivesTheTerminalBackExactly) {
   expectOutputSideGivenBack(pty.takeOutput());
 }
 
+// The cursor style the user had survives a run that never showed the
+// program's cursor; once the program has sent a style, the reset follows.
+TEST(TerminalSession, CursorStyleResetOnlyAfterAStyleWasSent) {
+  struct Case {
+    const char* name;
+    bool cursorShown;
+  } cases[] = {{"cursor always hidden", false}, {"cursor shown", true}};
+  for (const Case& c : cases) {
+    Pty pty;
+    {
+      TerminalSession session(streamsOf(pty));
+      TerminalPresenter presenter(session.screen());
+      presenter.present(imageWithCursor(CursorShape::Hidden));
+      if (c.cursorShown) presenter.present(imageWithCursor(CursorShape::Underline));
+      presenter.present(imageWithCursor(CursorShape::Hidden));
+    }
+    const std::string output = pty.takeOutput();
+    const bool styleSent = output.find("\x1b[3 q") != std::string::npos;
+    EXPECT_EQ(styleSent, c.cursorShown) << c.name << ": blinking underline (Ss 3)";
+    EXPECT_EQ(output.find(kStyleReset) != std::string::npos, c.cursorShown) << c.name << ": Se";
+    if (c.cursorShown) {
+      EXPECT_GT(output.rfind(kStyleReset), output.rfind("\x1b[?1049l")) << c.name << ": Se after rmcup";
+    }
+  }
+}
+
+TEST(TerminalSession, PipeWritesFailInsteadOfEndingTheProgram) {
+  Pty pty;
+  const auto previous = handlerOf(SIGPIPE);
+  {
+    TerminalSession session(streamsOf(pty));
+    EXPECT_EQ(handlerOf(SIGPIPE), SIG_IGN);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    errno = 0;
+    EXPECT_EQ(write(fds[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(fds[1]);
+  }
+  EXPECT_EQ(handlerOf(SIGPIPE), previous);
+}
+
+// A terminal that cannot move the cursor is refused like an unknown type:
+// nothing sent to it, nothing changed.
+TEST(TerminalSession, RefusesATerminalWithoutCursorAddressing) {
+  Pty pty;
+  const termios before = pty.modes();
+  const auto previousTerm = handlerOf(SIGTERM);
+  try {
+    TerminalSession session({pty.input(), pty.output(), "dumb"});
+    ADD_FAILURE() << "a session opened on \"dumb\"";
+  } catch (const TerminalUnavailable& error) {
+    const std::string what = error.what();
+    EXPECT_NE(what.find("dumb"), std::string::npos) << what;
+    EXPECT_EQ(what.find('\n'), std::string::npos) << "one line: " << what;
+  }
+  EXPECT_EQ(handlerOf(SIGTERM), previousTerm);
+  EXPECT_TRUE(sameModes(pty.modes(), before));
+  EXPECT_EQ(pty.takeOutput(), "") << "no byte sent to the terminal";
+}
+
 class TerminationSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(TerminationSignal, SetsTheFlagAndTheProgramGoesOn) {
@@ -71,13 +150,26 @@ TEST_P(TerminationSignal, SetsTheFlagAndTheProgramGoesOn) {
     EXPECT_FALSE(terminationSignalled());
     std::raise(signal);
     EXPECT_TRUE(terminationSignalled());
+    std::raise(SIGUSR2 == signal ? SIGUSR1 : SIGUSR2);
+    EXPECT_EQ(terminationSignal(), signal) << "the first signal is the one kept";
   }
   EXPECT_EQ(handlerOf(signal), previous) << "the handler that was there comes back";
+  EXPECT_EQ(terminationSignal(), signal) << "kept after the session, for main() to end by it";
   TerminalSession next(streamsOf(pty));
   EXPECT_FALSE(terminationSignalled()) << "a new session starts without the old flag";
+  EXPECT_EQ(terminationSignal(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT));
+// Every signal whose default action ends a process without a core dump.
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGUSR2, SIGALRM,
+                                           SIGVTALRM, SIGPROF, SIGPWR, SIGIO, SIGSTKFLT, SIGRTMIN,
+                                           SIGRTMIN + 5, SIGRTMAX),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           const char* name = sigabbrev_np(signal.param);
+                           return name != nullptr ? std::string(name)
+                                                  : "RT" + std::to_string(signal.param);
+                         });
 
 TEST(TerminalSession, SignalIgnoredAtStartStaysIgnored) {
   Pty pty;
@@ -146,6 +238,35 @@ ChildEnd runInChild(Pty& pty, const std::function<void()>& leave) {
   while (waitpid(child, &status, WNOHANG) == 0) pty.readSome(20);
   for (int i = 0; i < 5; ++i) pty.readSome(20);
   return {status, pty.received()};
+}
+
+// After a termination signal the program shuts down normally and then ends
+// by that signal, as main() does: the parent sees the process killed by it.
+TEST(TerminalSession, EndsBySignalOnceTheTerminalIsBack) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGUSR1}) {
+    Pty pty(25, 80, Pty::Reading::ByHand);
+    const termios before = pty.modes();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      {
+        TerminalSession session(streamsOf(pty));
+        TerminalPresenter presenter(session.screen());
+        presenter.present(ScreenImage{});
+        kill(getpid(), signal);
+        if (!terminationSignalled()) _exit(98);
+      }
+      endBySignal(terminationSignal());
+      _exit(99);
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) pty.readSome(20);
+    for (int i = 0; i < 5; ++i) pty.readSome(20);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+        << sigabbrev_np(signal) << ": status " << status;
+    EXPECT_TRUE(sameModes(pty.modes(), before));
+    expectOutputSideGivenBack(pty.received());
+  }
 }
 
 class WayOut : public ::testing::TestWithParam<const char*> {};
