@@ -60,7 +60,8 @@ std::string rowText(const CellGrid& grid, int row, int first, int last) {
     if (got.attribute != attribute) {
       char want[8];
       std::snprintf(want, sizeof want, "0x%02X", attribute);
-      return ::testing::AssertionFailure() << at(row, column) << ": got " << describe(got) << ", want attribute " << want;
+      return ::testing::AssertionFailure() << at(row, column) << ": got " << describe(got) << ", want attribute "
+                                           << want;
     }
   }
   return ::testing::AssertionSuccess();
