@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
 
@@ -15,7 +16,10 @@ namespace {
 using platform::Cell;
 using platform::CellGrid;
 using platform::CursorShape;
+using platform::testing::attributesAre;
 using platform::testing::KeyScriptExhausted;
+using platform::testing::rowText;
+using platform::testing::sameCells;
 
 // The blue colour set: colour 9 (message boxes) 0x47, colour 0 (main screen) 0x71.
 constexpr std::uint8_t kBoxAttr = 0x47;
@@ -83,11 +87,6 @@ class MessageBoxTest : public ::testing::Test {
     paint();
     return tp.presenter.shown().cells;
   }
-  static std::string row(const CellGrid& grid, int r, int first, int last) {
-    std::string text;
-    for (int column = first; column <= last; ++column) text += static_cast<char>(grid.at(r, column).character);
-    return text;
-  }
   static std::string overlay(std::string line, int lineStart, int at, std::string_view text) {
     line.replace(static_cast<std::size_t>(at - lineStart), text.size(), text);
     return line;
@@ -136,7 +135,7 @@ TEST_F(MessageBoxTest, BoxGeometry) {
         overlay(kBottomLeft + rule + kBottomRight, c.left, c.pressColumn, " Press any key "),
     };
     for (int r = 19; r <= 23; ++r) {
-      EXPECT_EQ(row(shown, r, c.left, c.right), expected[static_cast<std::size_t>(r - 19)]) << "row " << r;
+      EXPECT_EQ(rowText(shown, r, c.left, c.right), expected[static_cast<std::size_t>(r - 19)]) << "row " << r;
       for (int column = 1; column <= 80; ++column) {
         const bool inBox = column >= c.left && column <= c.right;
         if (inBox)
@@ -145,12 +144,12 @@ TEST_F(MessageBoxTest, BoxGeometry) {
           EXPECT_EQ(shown.at(r, column), before.at(r, column)) << r << "," << column;
       }
     }
-    for (int r : {18, 24}) EXPECT_EQ(row(shown, r, 1, 80), row(before, r, 1, 80));
+    for (int r : {18, 24}) EXPECT_EQ(rowText(shown, r, 1, 80), rowText(before, r, 1, 80));
     EXPECT_EQ(tp.presenter.shown().cursorShape, CursorShape::Hidden);
     // Put the screen back for the next case.
     type({ui::kEnter});
     box.showMessage(c.text);
-    ASSERT_EQ(screen.image().cells, before);
+    ASSERT_TRUE(sameCells(screen.image().cells, before));
     screen.normalCursor();
   }
 }
@@ -158,15 +157,15 @@ TEST_F(MessageBoxTest, BoxGeometry) {
 TEST_F(MessageBoxTest, TooLongATextIsCutToTheWidestBox) {
   const std::string text = std::string(76, 'm') + "TAIL";
   const CellGrid shown = shownWhileWaiting(text);
-  EXPECT_EQ(row(shown, 21, 1, 80), kVertical + std::string(" ") + std::string(76, 'm') + " " + kVertical);
-  EXPECT_EQ(row(shown, 19, 1, 1), std::string(1, kTopLeft));
-  EXPECT_EQ(row(shown, 19, 80, 80), std::string(1, kTopRight));
+  EXPECT_EQ(rowText(shown, 21, 1, 80), kVertical + std::string(" ") + std::string(76, 'm') + " " + kVertical);
+  EXPECT_EQ(rowText(shown, 19, 1, 1), std::string(1, kTopLeft));
+  EXPECT_EQ(rowText(shown, 19, 80, 80), std::string(1, kTopRight));
 }
 
 TEST_F(MessageBoxTest, KeyClosesTheBoxAndPutsEverythingBack) {
   type({ui::kEsc});
   box.showMessage("File not found");
-  EXPECT_EQ(screen.image().cells, before);
+  EXPECT_TRUE(sameCells(screen.image().cells, before));
   EXPECT_EQ(keyboard.lastKey, ui::kEsc);
   EXPECT_TRUE(box.errorShown);
   EXPECT_EQ(tp.heap.used(), 0u);
@@ -193,9 +192,9 @@ TEST_F(MessageBoxTest, BottomRowWhenTheAreaCannotBeSaved) {
   // "File not found - Press any key " (31 characters) centred in 80: columns 25-55.
   const std::string expected =
       std::string(24, ' ') + "File not found - Press any key " + std::string(25, ' ');
-  EXPECT_EQ(row(shown, 25, 1, 80), expected);
-  for (int column = 1; column <= 80; ++column) EXPECT_EQ(shown.at(25, column).attribute, kBoxAttr) << column;
-  for (int r = 1; r <= 24; ++r) EXPECT_EQ(row(shown, r, 1, 80), row(before, r, 1, 80)) << "row " << r;
+  EXPECT_EQ(rowText(shown, 25, 1, 80), expected);
+  EXPECT_TRUE(attributesAre(shown, 25, 1, 80, kBoxAttr));
+  for (int r = 1; r <= 24; ++r) EXPECT_EQ(rowText(shown, r, 1, 80), rowText(before, r, 1, 80)) << "row " << r;
 
   type({ui::kEnter});
   box.showMessage("File not found");
@@ -210,8 +209,8 @@ TEST_F(MessageBoxTest, BottomRowWhenTheAreaCannotBeSaved) {
 TEST_F(MessageBoxTest, BoxWhenTheHeapHoldsExactlyItsCells) {
   tp.heap.setBudget(190);
   const CellGrid shown = shownWhileWaiting("File not found");
-  EXPECT_EQ(row(shown, 21, 33, 46), "File not found");
-  EXPECT_EQ(row(shown, 25, 1, 80), row(before, 25, 1, 80));
+  EXPECT_EQ(rowText(shown, 21, 33, 46), "File not found");
+  EXPECT_EQ(rowText(shown, 25, 1, 80), rowText(before, 25, 1, 80));
 }
 
 TEST_F(MessageBoxTest, KeysTypedBeforeTheBoxAreDiscarded) {
@@ -224,7 +223,7 @@ TEST_F(MessageBoxTest, KeysTypedBeforeTheBoxAreDiscarded) {
   EXPECT_EQ(keyboard.lastKey, ui::kEsc);
   EXPECT_TRUE(help.topics.empty());
   EXPECT_EQ(tp.keys.remaining(), 0u);
-  EXPECT_EQ(screen.image().cells, before);
+  EXPECT_TRUE(sameCells(screen.image().cells, before));
 }
 
 TEST_F(MessageBoxTest, F1OpensHelpOnErrAndTheBoxWaitsOn) {
@@ -232,14 +231,14 @@ TEST_F(MessageBoxTest, F1OpensHelpOnErrAndTheBoxWaitsOn) {
   type({ui::kF1, ui::kEsc});  // Esc leaves the help
   const CellGrid shown = shownWhileWaiting("File not found");
   EXPECT_EQ(help.topics, std::vector<std::string>{"Err"});
-  EXPECT_EQ(row(shown, 21, 33, 46), "File not found");
+  EXPECT_EQ(rowText(shown, 21, 33, 46), "File not found");
   EXPECT_EQ(tp.presenter.shown().cursorShape, CursorShape::Hidden);
 
   type({ui::kF1, ui::kEsc, ui::kEnter});
   box.showMessage("File not found");
   EXPECT_EQ(keyboard.lastKey, ui::kEnter);
   EXPECT_EQ(help.topics.size(), 2u);
-  EXPECT_EQ(screen.image().cells, before);
+  EXPECT_TRUE(sameCells(screen.image().cells, before));
   EXPECT_EQ(tp.presenter.bells(), 0);
 }
 
@@ -289,13 +288,13 @@ TEST_F(MessageBoxTest, MemoryFullAndIoErrorTexts) {
     EXPECT_THROW(c.show(), KeyScriptExhausted);
     paint();
     const int last = c.textColumn + static_cast<int>(c.text.size()) - 1;
-    EXPECT_EQ(row(tp.presenter.shown().cells, 21, c.textColumn, last), c.text);
-    EXPECT_EQ(row(tp.presenter.shown().cells, 21, c.textColumn - 1, c.textColumn - 1), " ");
+    EXPECT_EQ(rowText(tp.presenter.shown().cells, 21, c.textColumn, last), c.text);
+    EXPECT_EQ(rowText(tp.presenter.shown().cells, 21, c.textColumn - 1, c.textColumn - 1), " ");
     type({ui::kEnter});
     c.show();
     EXPECT_TRUE(box.errorShown);
     box.errorShown = false;
-    ASSERT_EQ(screen.image().cells, before);
+    ASSERT_TRUE(sameCells(screen.image().cells, before));
   }
 }
 
@@ -327,13 +326,13 @@ TEST_F(MessageBoxTest, PendingResultsAreShownOnce) {
     std::string shownText;
     // The box is up once the blank before "Error" stands at (19, 37).
     tp.presenter.onPresent = [&](const platform::ScreenImage& image) {
-      if (shownText.empty() && image.cells.at(19, 37).character == ' ') shownText = row(image.cells, 21, 1, 80);
+      if (shownText.empty() && image.cells.at(19, 37).character == ' ') shownText = rowText(image.cells, 21, 1, 80);
     };
     EXPECT_TRUE(c.check());
     tp.presenter.onPresent = nullptr;
     EXPECT_NE(shownText.find(c.text), std::string::npos) << shownText;
     EXPECT_TRUE(box.errorShown);
-    EXPECT_EQ(screen.image().cells, before);
+    EXPECT_TRUE(sameCells(screen.image().cells, before));
   }
   EXPECT_EQ(box.lastIoError, 103);
   // Taking the result cleared it; the disk query's code stays until the next query.
@@ -349,7 +348,7 @@ TEST_F(MessageBoxTest, NoPendingResultShowsNothing) {
   EXPECT_EQ(box.lastIoError, 0);
   EXPECT_FALSE(box.checkDosError());
   EXPECT_FALSE(box.errorShown);
-  EXPECT_EQ(screen.image().cells, before);
+  EXPECT_TRUE(sameCells(screen.image().cells, before));
 }
 
 }  // namespace

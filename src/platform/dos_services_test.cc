@@ -12,88 +12,23 @@
 #include <vector>
 
 #include "platform/posix/posix_file_system.h"
+#include "platform/testing/fake_drive.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/fixed_environment.h"
+#include "platform/testing/temp_directory.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeDrive;
 using testing::FaultyFileSystem;
 using testing::FileCall;
 using testing::FixedEnvironment;
+using testing::TempDirectory;
+using testing::TempWorkingDirectory;
 using testing::VirtualClock;
-
-// A drive whose directories, space figures and label a test sets.
-class FakeDrive final : public Drive {
- public:
-  void reset() override { ++resets; }
-  std::int32_t capacity() override { return capacityBytes; }
-  std::int32_t freeSpace() override { return freeBytes; }
-  int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override {
-    readPaths.push_back(path);
-    if (failure != 0) return failure;
-    const auto found = directories.find(path);
-    if (found == directories.end()) return 3;
-    entries = found->second;
-    return 0;
-  }
-  int findVolumeLabel(std::string& found) override {
-    if (label.empty()) return 18;
-    found = label;
-    return 0;
-  }
-  int createVolumeLabel(std::string_view text) override { return write("create", text); }
-  int renameVolumeLabel(std::string_view text) override { return write("rename", text); }
-  int deleteVolumeLabel() override { return write("delete", ""); }
-  std::string hostDirectory() const override { return directory; }
-
-  int write(const std::string& what, std::string_view text) {
-    labelCalls.push_back(what + ":" + std::string(text));
-    if (labelFailure == 0) label = text;
-    return labelFailure;
-  }
-
-  int resets = 0;
-  std::int32_t capacityBytes = 362'496;
-  std::int32_t freeBytes = 100'352;
-  int failure = 0;
-  int labelFailure = 0;
-  std::string label;
-  std::string directory;  // the host directory it stands for; none when empty
-  std::vector<std::string> labelCalls;
-  std::map<std::vector<std::string>, std::vector<DirectoryEntry>> directories;
-  std::vector<std::vector<std::string>> readPaths;
-};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "qlb-dos-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  std::string file(const std::string& relative, const std::string& content = "x") const {
-    const fs::path p = path_ / relative;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-    return p.string();
-  }
-  // The directory in DOS form, as the environment block gives paths.
-  std::string dos() const {
-    std::string s = path_.string();
-    std::replace(s.begin(), s.end(), '/', '\\');
-    return s;
-  }
-
- private:
-  fs::path path_;
-};
 
 // A DosServices over a fixed environment, a virtual clock, real files behind
 // a fault injector, and drives a test maps.
@@ -452,13 +387,13 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
 }
 
 TEST(FileExistsTest, OpensInTheFileOpenModeAndLeavesNothingPending) {
-  TempDir dir;
-  const std::string file = dir.file("QLB.DEF");
+  TempDirectory dir;
+  const std::string file = dir.write("QLB.DEF");
   Rig rig;
   EXPECT_FALSE(rig.dos.fileExists(""));
   EXPECT_TRUE(rig.dos.fileExists(file));
   EXPECT_FALSE(rig.dos.fileExists(file + ".none"));
-  EXPECT_FALSE(rig.dos.fileExists(dir.path().string())) << "a directory is not a file";
+  EXPECT_FALSE(rig.dos.fileExists(dir.path())) << "a directory is not a file";
   EXPECT_FALSE(rig.dos.fileExists("D:\\QLB.DEF")) << "an unmapped drive";
   EXPECT_EQ(rig.dos.takeIoResult(), 0);
 
@@ -472,13 +407,17 @@ TEST(FileExistsTest, OpensInTheFileOpenModeAndLeavesNothingPending) {
 
 // --- Path search ------------------------------------------------------------------
 
+// The search tries the working directory first, so each test runs in an
+// empty one of its own: a program file where the tests were started from
+// must not be found.
 class SearchPathTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempWorkingDirectory cwd;
+  const TempDirectory& dir = cwd.directory();
 };
 
 TEST_F(SearchPathTest, FindsTheNameAsGivenFirst) {
-  const std::string name = dir.file("here/qlb");
+  const std::string name = dir.write("here/qlb");
   Rig rig({"PATH=\\usr\\bin"});
   std::string full;
   EXPECT_TRUE(rig.dos.searchPath(name, full));
@@ -486,62 +425,62 @@ TEST_F(SearchPathTest, FindsTheNameAsGivenFirst) {
 }
 
 TEST_F(SearchPathTest, FindsItsOwnDirectoryThoughNotOnPath) {
-  dir.file("bin/QLB.EXE");
-  Rig rig({"PATH=\\nonexistent"}, dir.dos() + "\\bin\\QLB.EXE");
+  dir.write("bin/QLB.EXE");
+  Rig rig({"PATH=\\nonexistent"}, dir.dosPath() + "\\bin\\QLB.EXE");
   std::string full;
   EXPECT_TRUE(rig.dos.searchPath("QLB.EXE", full));
-  EXPECT_EQ(full, dir.dos() + "\\bin\\QLB.EXE");
+  EXPECT_EQ(full, dir.dosPath() + "\\bin\\QLB.EXE");
 }
 
 TEST_F(SearchPathTest, EmptyPiecesOfPathAreSkipped) {
-  fs::create_directories(dir.path() / "c");
-  fs::create_directories(dir.path() / "d");
+  fs::create_directories(dir.file("c"));
+  fs::create_directories(dir.file("d"));
   Rig rig({"PATH=C:\\DOS;;D:\\UTIL"}, "\\nowhere\\qlb");
-  rig.mapFake(3).directory = (dir.path() / "c").string();
-  rig.mapFake(4).directory = (dir.path() / "d").string();
+  rig.mapFake(3).directory = dir.file("c");
+  rig.mapFake(4).directory = dir.file("d");
   std::string full;
   EXPECT_FALSE(rig.dos.searchPath("QLB.EXE", full));
   EXPECT_EQ(full, "QLB.EXE");
-  const std::vector<std::string> tried = {"QLB.EXE", "/nowhere/QLB.EXE", (dir.path() / "c/DOS/QLB.EXE").string(),
-                                          (dir.path() / "d/UTIL/QLB.EXE").string()};
+  const std::vector<std::string> tried = {"QLB.EXE", "/nowhere/QLB.EXE", dir.file("c/DOS/QLB.EXE"),
+                                          dir.file("d/UTIL/QLB.EXE")};
   EXPECT_EQ(rig.files.openedPaths(), tried);
 }
 
 TEST_F(SearchPathTest, TakesEachPieceOfPathInTurn) {
-  dir.file("second/qlb");
-  Rig rig({"HOME=\\root", "PATH=" + dir.dos() + "\\first;" + dir.dos() + "\\second\\;\\x", "TERM=xterm"});
+  dir.write("second/qlb");
+  Rig rig({"HOME=\\root", "PATH=" + dir.dosPath() + "\\first;" + dir.dosPath() + "\\second\\;\\x", "TERM=xterm"});
   std::string full;
   EXPECT_TRUE(rig.dos.searchPath("qlb", full));
-  EXPECT_EQ(full, dir.dos() + "\\second\\qlb") << "a piece ending in \\ gets no second one";
+  EXPECT_EQ(full, dir.dosPath() + "\\second\\qlb") << "a piece ending in \\ gets no second one";
 }
 
 TEST_F(SearchPathTest, PathMustStartAVariable) {
-  dir.file("x/qlb");
+  dir.write("x/qlb");
   {
-    Rig rig({"XPATH=" + dir.dos() + "\\x"});
+    Rig rig({"XPATH=" + dir.dosPath() + "\\x"});
     std::string full;
     EXPECT_FALSE(rig.dos.searchPath("qlb", full));
   }
   {
-    Rig rig({"XPATH=\\elsewhere", "PATH=" + dir.dos() + "\\x"});
+    Rig rig({"XPATH=\\elsewhere", "PATH=" + dir.dosPath() + "\\x"});
     std::string full;
     EXPECT_TRUE(rig.dos.searchPath("qlb", full));
   }
   {
-    Rig rig({"PATH=" + dir.dos() + "\\x"});  // the very first bytes of the block
+    Rig rig({"PATH=" + dir.dosPath() + "\\x"});  // the very first bytes of the block
     std::string full;
     EXPECT_TRUE(rig.dos.searchPath("qlb", full));
   }
   {
-    Rig rig({"path=" + dir.dos() + "\\x"});
+    Rig rig({"path=" + dir.dosPath() + "\\x"});
     std::string full;
     EXPECT_FALSE(rig.dos.searchPath("qlb", full)) << "PATH= is matched exactly, upper case";
   }
 }
 
 TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
-  dir.file("own/qlb");
-  const std::string own = dir.dos() + "\\own\\qlb";
+  dir.write("own/qlb");
+  const std::string own = dir.dosPath() + "\\own\\qlb";
   // "BIG=" and the value, then the first of the two zero bytes at offset 4 + n.
   for (const auto& [n, found] : std::vector<std::pair<std::size_t, bool>>{{32761, true}, {32762, false}}) {
     Rig rig({"BIG=" + std::string(n, 'x')}, own);
@@ -553,14 +492,14 @@ TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
 TEST_F(SearchPathTest, FindsTheOwnDirectoryThroughALongLinuxPath) {
   // Well past the 100 bytes a DOS path could take: Linux install paths are longer.
   std::string nested;
-  while (dir.dos().size() + nested.size() < 200) nested += "/directory-with-a-long-name";
-  dir.file(nested.substr(1) + "/qlb");
+  while (dir.dosPath().size() + nested.size() < 200) nested += "/directory-with-a-long-name";
+  dir.write(nested.substr(1) + "/qlb");
   std::string dosNested = nested;
   std::replace(dosNested.begin(), dosNested.end(), '/', '\\');
-  Rig rig({}, dir.dos() + dosNested + "\\qlb");
+  Rig rig({}, dir.dosPath() + dosNested + "\\qlb");
   std::string full;
   EXPECT_TRUE(rig.dos.searchPath("qlb", full));
-  EXPECT_EQ(full, dir.dos() + dosNested + "\\qlb");
+  EXPECT_EQ(full, dir.dosPath() + dosNested + "\\qlb");
 }
 
 TEST_F(SearchPathTest, AnOwnNameWithoutItsEndWithinTheLimitIsNotTried) {
@@ -581,9 +520,9 @@ TEST_F(SearchPathTest, AnOwnNameWithoutDirectoryLooksForTheBareName) {
 
 class DosFileTest : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempDirectory dir;
   Rig rig;
-  std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+  std::string path(const std::string& name) const { return dir.file(name); }
 };
 
 TEST_F(DosFileTest, WrittenBytesReadBack) {
@@ -633,7 +572,7 @@ TEST_F(DosFileTest, AFailedOpenLeavesItsCodeAndLaterCallsFailSafely) {
 }
 
 TEST_F(DosFileTest, ALaterSuccessDoesNotClearAPendingError) {
-  dir.file("DATA.BIN", "abcdef");
+  dir.write("DATA.BIN", "abcdef");
   DosFile file = rig.dos.openForReading(path("DATA.BIN"));
   rig.files.failNext(FileCall::Read, 154);
   std::vector<std::uint8_t> buffer(3);
@@ -681,7 +620,7 @@ TEST_F(DosFileTest, AFullDiskShortensWritesAndRecordsReportIt) {
 }
 
 TEST_F(DosFileTest, AShortLastRecordIsAReadError) {
-  dir.file("PAGES.QLB", std::string(7, 'r'));
+  dir.write("PAGES.QLB", std::string(7, 'r'));
   DosFile file = rig.dos.openForReading(path("PAGES.QLB"));
   std::vector<std::uint8_t> record(4);
   EXPECT_EQ(rig.dos.readRecord(file, record), 4u);
@@ -701,7 +640,7 @@ TEST_F(DosFileTest, ReadLineSplitsAtLineFeedsAndDropsCarriageReturns) {
   const std::string longLine(300, 'L');
   std::string text = "one\r\ntwo\n\n" + longLine + "\r\n";
   text += std::string(511 - text.size(), 'p') + "\r\nafter boundary\nlast";
-  dir.file("MANUAL.PRN", text);
+  dir.write("MANUAL.PRN", text);
   DosFile file = rig.dos.openForReading(path("MANUAL.PRN"));
   std::vector<std::string> lines;
   std::string line;
@@ -722,7 +661,7 @@ TEST_F(DosFileTest, ReadLineSplitsAtLineFeedsAndDropsCarriageReturns) {
 }
 
 TEST_F(DosFileTest, BytesReadAfterALineComeFromWhereTheLineEnded) {
-  dir.file("MIX.TXT", "head\nBODY");
+  dir.write("MIX.TXT", "head\nBODY");
   DosFile file = rig.dos.openForReading(path("MIX.TXT"));
   std::string line;
   ASSERT_TRUE(rig.dos.readLine(file, line));

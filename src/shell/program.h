@@ -41,6 +41,7 @@ class Program {
   int colorSetChoice() const { return colors_.colorSetChoice(); }
   int barHighlight() const { return menuBar_.barHighlight(); }
   const catalog::CountryFormat& country() const { return nameDateText_.country; }
+  platform::FileAccess fileOpenMode() const { return dos_.fileOpenMode(); }
 
  private:
   void startUp();

@@ -1,13 +1,14 @@
 #include "shell/program.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "platform/testing/screen_assertions.h"
+#include "platform/testing/temp_directory.h"
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
@@ -23,15 +24,13 @@ using platform::CellGrid;
 using platform::CursorShape;
 using platform::ScreenImage;
 using platform::testing::KeyScriptExhausted;
+using platform::testing::rowText;
+using platform::testing::sameCells;
+using platform::testing::TempDirectory;
+using platform::testing::TempWorkingDirectory;
 using platform::testing::TestPlatform;
 
 constexpr std::uint16_t kF6 = 64;
-
-std::string rowText(const CellGrid& cells, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) text += static_cast<char>(cells.at(row, c).character);
-  return text;
-}
 
 // The title screen as its layout describes it, in colour set `set`: the
 // whole screen in colour 4, a frame from (col 11, row 8) to (col 70, row 18),
@@ -70,19 +69,6 @@ CellGrid expectedMainScreen(const ColorSet& colors) {
   return g;
 }
 
-// The first cell where two grids differ, for a readable failure.
-std::string firstDifference(const CellGrid& actual, const CellGrid& expected) {
-  for (int row = 1; row <= 25; ++row)
-    for (int column = 1; column <= 80; ++column)
-      if (!(actual.at(row, column) == expected.at(row, column)))
-        return "row " + std::to_string(row) + " column " + std::to_string(column) + ": got '" +
-               std::string(1, static_cast<char>(actual.at(row, column).character)) + "'/" +
-               std::to_string(actual.at(row, column).attribute) + ", want '" +
-               std::string(1, static_cast<char>(expected.at(row, column).character)) + "'/" +
-               std::to_string(expected.at(row, column).attribute);
-  return "";
-}
-
 struct ColorCase {
   bool monochromeDisplay;
   int expectedSet;
@@ -106,11 +92,11 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
 
   EXPECT_EQ(program.colorSetChoice(), GetParam().expectedSet);
   ASSERT_TRUE(title.has_value()) << "the title screen was never shown";
-  EXPECT_EQ(firstDifference(title->cells, expectedTitleScreen(colors)), "");
+  EXPECT_TRUE(sameCells(title->cells, expectedTitleScreen(colors)));
   EXPECT_EQ(title->cursorShape, CursorShape::Hidden);
 
   const ScreenImage& main = test.presenter.shown();
-  EXPECT_EQ(firstDifference(main.cells, expectedMainScreen(colors)), "");
+  EXPECT_TRUE(sameCells(main.cells, expectedMainScreen(colors)));
   EXPECT_EQ(main.cursorShape, CursorShape::Hidden);
   EXPECT_EQ(program.barHighlight(), 0);
   EXPECT_EQ(program.screenState().textAttr, colors[0]);
@@ -130,7 +116,7 @@ TEST(TitleScreenTest, WithoutAKeyStaysFor100PausesOf50Ms) {
   showTitleScreen(screen, colorSets[1]);
   EXPECT_EQ(test.clock.sleepCount(), 100);
   EXPECT_EQ(test.clock.elapsedMs(), 5000u);
-  EXPECT_EQ(rowText(screen.image().cells, 11, 12, 58), std::string(58, ' ')) << "cleared at the end";
+  EXPECT_EQ(rowText(screen.image().cells, 11, 12, 69), std::string(58, ' ')) << "cleared at the end";
   EXPECT_EQ(screen.image().cells.at(11, 12).attribute, colorSets[1][4]) << "cleared in colour 4";
 }
 
@@ -192,28 +178,27 @@ TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
   EXPECT_EQ(test.presenter.shown().cursorShape, CursorShape::Underline);
 }
 
-// The program's own file in DOS form, as the environment block names it.
-std::string dosForm(std::string path) {
-  for (char& c : path)
-    if (c == '/') c = '\\';
-  return path;
-}
-
+// The search for the program's own file tries the working directory first,
+// so these tests run in an empty one of their own. The file found beside the
+// executable is one not even root may open for writing (a link to this
+// running test binary), so it is found only if the search opens read-only;
+// afterwards files open read/write again.
 TEST(ProgramTest, StartUpFindsTheProgramsOwnFileBesideTheExecutable) {
-  const auto dir = std::filesystem::temp_directory_path() / ("qlb-start-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "qlb") << "program";
-  std::filesystem::permissions(dir / "qlb", std::filesystem::perms::owner_read);  // read-only, as installed
+  TempWorkingDirectory cwd;
+  TempDirectory installed;
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), installed.file("qlb"));
+  ASSERT_FALSE(std::ofstream(installed.file("qlb"), std::ios::app)) << "a running program cannot be written";
 
   TestPlatform test;
-  test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, dosForm((dir / "qlb").string()));
+  test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, installed.dosPath() + "\\qlb");
   Program program(test.platform);
   EXPECT_THROW(program.run(), KeyScriptExhausted);
-  EXPECT_EQ(program.programPath(), dosForm((dir / "qlb").string()));
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(program.programPath(), installed.dosPath() + "\\qlb");
+  EXPECT_EQ(program.fileOpenMode(), platform::FileAccess::ReadWrite);
 }
 
 TEST(ProgramTest, StartUpRunsWithAnEmptyProgramPathWhenTheFileIsNowhere) {
+  TempWorkingDirectory cwd;
   TestPlatform test;
   test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, "\\nowhere\\qlb");
   Program program(test.platform);
@@ -247,7 +232,7 @@ TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
   EXPECT_EQ(cells.at(1, 29).attribute, colors[1]);
   EXPECT_EQ(cells.at(1, 41).attribute, colors[1]);
   EXPECT_EQ(cells.at(1, 80).attribute, colors[1]);
-  EXPECT_EQ(rowText(cells, 1, 30, 11), "F4-Settings");
+  EXPECT_EQ(rowText(cells, 1, 30, 40), "F4-Settings");
 
   bar.clearMenuBar();
   EXPECT_EQ(bar.barHighlight(), 0);

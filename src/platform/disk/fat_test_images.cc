@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -77,19 +76,6 @@ bool parseMdirEntry(const std::string& line, MdirEntry& entry) {
 }
 
 }  // namespace
-
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qlb-disk-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  // Permissions a test took away would stop the removal.
-  runShell("chmod -R u+rwx " + shellQuoted(path_) + " 2>/dev/null");
-  std::filesystem::remove_all(path_, ignored);
-}
 
 ToolRun runShell(const std::string& commandLine) {
   ToolRun run;

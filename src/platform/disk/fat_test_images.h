@@ -11,23 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/testing/temp_directory.h"
+
 namespace platform::disk::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object ends.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
-
- private:
-  std::string path_;
-};
+using platform::testing::TempDirectory;
 
 struct ToolRun {
   int exitCode = -1;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/temp_directory.h"
+
 namespace platform::posix {
 namespace {
 
@@ -16,13 +18,6 @@ namespace fs = std::filesystem;
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qlb-posix-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string path(const std::string& name) const { return (dir / name).string(); }
   void writeHostFile(const std::string& name, const std::string& bytes) const {
     std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -31,7 +26,8 @@ class PosixFileSystemTest : public ::testing::Test {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
   }
 
-  fs::path dir;
+  platform::testing::TempDirectory temp;
+  const fs::path dir{temp.path()};
   PosixFileSystem files;
 };
 
