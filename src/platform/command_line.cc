@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/text_routines.h"
+
 namespace platform {
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
 
 std::string inDirectory(std::string_view directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
@@ -52,7 +46,7 @@ class Mappings {
     const std::string origin = "'--drive " + std::string(value) + "'";
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
-    const std::string letter = upper(value.substr(0, equals));
+    const std::string letter = upperCase(value.substr(0, equals));
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'E') {
       return fail("bad drive letter in " + origin + " (A to E)");
     }
@@ -64,7 +58,7 @@ class Mappings {
     const std::string origin = "'--port " + std::string(value) + "'";
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
-    const std::string name = upper(value.substr(0, equals));
+    const std::string name = upperCase(value.substr(0, equals));
     const auto found = std::find(kPortNames.begin(), kPortNames.end(), name);
     if (found == kPortNames.end()) return fail("bad port name in " + origin + " (LPT1 LPT2 LPT3 COM1 COM2)");
     mapPort(static_cast<std::size_t>(found - kPortNames.begin()), value.substr(equals + 1), origin);

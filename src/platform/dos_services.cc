@@ -11,14 +11,12 @@ constexpr std::uint8_t kIgnoredAttributes = attr::kReadOnly | attr::kArchive;
 constexpr std::uint8_t kLongNameSlot = 0x0F;
 constexpr int kCurrentDrive = 3;  // C:
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A drive prefix "X:" at the start of a name: its number (1 = A), else 0.
 int drivePrefix(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return 0;
-  const char letter = upper(name[0]);
+  const char letter = upperCaseChar(name[0]);
   if (letter < 'A' || letter > 'Z') return -1;
   return letter - 'A' + 1;
 }
@@ -26,7 +24,7 @@ int drivePrefix(std::string_view name) {
 // One part of a DOS name pattern, blank-padded to width: "*" fills the rest with "?".
 void fillPatternPart(std::string_view part, char* out, std::size_t width) {
   std::size_t i = 0;
-  for (; i < width && i < part.size() && part[i] != '*'; ++i) out[i] = upper(part[i]);
+  for (; i < width && i < part.size() && part[i] != '*'; ++i) out[i] = upperCaseChar(part[i]);
   const char fill = i < part.size() && part[i] == '*' ? '?' : ' ';
   for (; i < width; ++i) out[i] = fill;
 }
@@ -54,8 +52,8 @@ std::array<char, 11> slotOf(std::string_view name) {
       ext = name.substr(dot + 1);
     }
   }
-  for (std::size_t i = 0; i < 8 && i < base.size(); ++i) slot[i] = upper(base[i]);
-  for (std::size_t i = 0; i < 3 && i < ext.size(); ++i) slot[8 + i] = upper(ext[i]);
+  for (std::size_t i = 0; i < 8 && i < base.size(); ++i) slot[i] = upperCaseChar(base[i]);
+  for (std::size_t i = 0; i < 3 && i < ext.size(); ++i) slot[8 + i] = upperCaseChar(ext[i]);
   return slot;
 }
 

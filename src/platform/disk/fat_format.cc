@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text_routines.h"
+
 namespace platform::disk::fat {
 namespace {
 
@@ -41,8 +43,6 @@ std::string withoutTrailingBlanks(std::string text) {
   while (!text.empty() && isBlank(text.back())) text.pop_back();
   return text;
 }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::uint16_t endOfChainFrom(FatType type) { return type == FatType::Fat12 ? 0xFF8 : 0xFFF8; }
 std::uint16_t badMark(FatType type) { return type == FatType::Fat12 ? 0xFF7 : 0xFFF7; }
@@ -211,9 +211,7 @@ std::string labelName(const DirEntry& entry) {
 
 // A file's name is formed like a label's, then upper-cased (a label keeps its case).
 std::string shortName(const DirEntry& entry) {
-  std::string name = labelName(entry);
-  std::transform(name.begin(), name.end(), name.begin(), upper);
-  return name;
+  return upperCase(labelName(entry));
 }
 
 Name11 storedName(std::string_view name) {
