@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "platform/dos_codes.h"
 #include "platform/disk/host_time.h"
 
 namespace platform::disk {
 namespace {
-
-std::int32_t clampedBytes(std::uint64_t bytes) {
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  return static_cast<std::int32_t>(std::min(bytes, kMax));
-}
 
 fat::DirEntry rootSlot(const FatVolume& volume, std::size_t slot) {
   const std::uint8_t* bytes = volume.rootSlots().data() + slot * fat::kDirEntryBytes;

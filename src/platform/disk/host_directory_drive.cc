@@ -90,11 +90,6 @@ DirectoryEntry listed(const std::string& name, const struct stat& status, bool h
   return entry;
 }
 
-std::int32_t clampedBytes(std::uint64_t bytes) {
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  return static_cast<std::int32_t>(std::min(bytes, kMax));
-}
-
 }  // namespace
 
 HostDirectoryDrive::HostDirectoryDrive(std::string hostRoot) : root_(std::move(hostRoot)) {}
