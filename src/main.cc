@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   }
 
   platform::DriveMap drives;
-  for (int drive = 1; drive <= platform::kCommandLineDrives; ++drive)
+  for (int drive = 1; drive <= platform::DriveMap::kMaxDrives; ++drive)
     if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1]));
 
   platform::posix::SystemClock clock;

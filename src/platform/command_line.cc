@@ -20,7 +20,7 @@ char driveLetter(int index) { return static_cast<char>('A' + index); }
 // and the first error met.
 class Mappings {
  public:
-  std::array<std::string, kCommandLineDrives> drives;
+  std::array<std::string, DriveMap::kMaxDrives> drives;
   std::array<std::string, kPortNames.size()> ports;
   std::string error;
 
@@ -69,7 +69,7 @@ class Mappings {
 
 int CommandLine::logicalDriveCount() const {
   int highest = 2;
-  for (int drive = 1; drive <= kCommandLineDrives; ++drive) {
+  for (int drive = 1; drive <= DriveMap::kMaxDrives; ++drive) {
     if (mapped(drive)) highest = std::max(highest, drive);
   }
   return highest;
@@ -116,7 +116,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     }
   }
 
-  if (given.error.empty() && paths.size() > static_cast<std::size_t>(kCommandLineDrives)) {
+  if (given.error.empty() && paths.size() > static_cast<std::size_t>(DriveMap::kMaxDrives)) {
     given.fail("more than five drive paths");
   }
   for (std::size_t k = 0; k < paths.size() && given.error.empty(); ++k) {
@@ -126,7 +126,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
   // Beneath the command line: the environment (only where the command line
   // says nothing, so an option overrides a bad variable), then the defaults.
   Mappings fromEnvironment;
-  for (int index = 0; index < kCommandLineDrives; ++index) {
+  for (int index = 0; index < DriveMap::kMaxDrives; ++index) {
     if (!given.drives[index].empty()) continue;
     const std::string name = std::string("QLB_DRIVE_") + driveLetter(index);
     const auto value = environment ? environment(name) : std::nullopt;
@@ -145,11 +145,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     return result;
   }
 
-  std::array<std::string, kCommandLineDrives> defaults;
+  std::array<std::string, DriveMap::kMaxDrives> defaults;
   defaults[2] = currentDirectory.empty() ? "." : std::string(currentDirectory);
   if (exists && exists("/dev/fd0")) defaults[0] = "/dev/fd0";
   if (exists && exists("/dev/fd1")) defaults[1] = "/dev/fd1";
-  for (int index = 0; index < kCommandLineDrives; ++index) {
+  for (int index = 0; index < DriveMap::kMaxDrives; ++index) {
     const std::string* chosen = &given.drives[index];
     if (chosen->empty()) chosen = &fromEnvironment.drives[index];
     if (chosen->empty()) chosen = &defaults[index];
