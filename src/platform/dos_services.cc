@@ -73,26 +73,6 @@ std::string label11(std::string_view label) { return padRight(label.substr(0, 11
 
 }  // namespace
 
-UnpackedTime unpackTime(std::uint32_t packed) {
-  const std::uint32_t date = packed >> 16;
-  const std::uint32_t time = packed & 0xFFFF;
-  UnpackedTime t;
-  t.year = 1980 + static_cast<int>(date >> 9);
-  t.month = static_cast<int>((date >> 5) & 0x0F);
-  t.day = static_cast<int>(date & 0x1F);
-  t.hour = static_cast<int>(time >> 11);
-  t.minute = static_cast<int>((time >> 5) & 0x3F);
-  t.second = 2 * static_cast<int>(time & 0x1F);
-  return t;
-}
-
-std::uint32_t packTime(const UnpackedTime& t) {
-  const auto field = [](int value, std::uint32_t mask) { return static_cast<std::uint32_t>(value) & mask; };
-  const std::uint32_t date = field(t.year - 1980, 0x7F) << 9 | field(t.month, 0x0F) << 5 | field(t.day, 0x1F);
-  const std::uint32_t time = field(t.hour, 0x1F) << 11 | field(t.minute, 0x3F) << 5 | field(t.second / 2, 0x1F);
-  return date << 16 | time;
-}
-
 DosServices::DosServices(Environment& environment, Clock& clock, FileSystem& files, DriveMap& drives)
     : environment_(environment), clock_(clock), files_(files), drives_(drives) {}
 

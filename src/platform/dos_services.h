@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos_codes.h"
+#include "platform/dos_time.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -58,23 +59,6 @@ struct DosTime {
   int second = 0;
   int hundredths = 0;
 };
-
-// A packed directory date and time, split.
-struct UnpackedTime {
-  int year = 1980;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  friend bool operator==(const UnpackedTime&, const UnpackedTime&) = default;
-};
-
-// High word: bits 9-15 years since 1980, 5-8 month, 0-4 day; low word: bits
-// 11-15 hours, 5-10 minutes, 0-4 seconds / 2.
-UnpackedTime unpackTime(std::uint32_t packed);
-// The reverse, for building directory entries; fields out of range are masked.
-std::uint32_t packTime(const UnpackedTime& time);
 
 // An open file, or the remains of one whose open failed. Move-only; the
 // holder owns it, and destroying an open DosFile closes it without a result.

@@ -374,27 +374,6 @@ TEST(VolumeLabelTest, RefusalsAndBadDrivesAnswerCodes) {
 
 // --- Clock -----------------------------------------------------------------------
 
-struct PackedCase {
-  std::uint32_t packed;
-  UnpackedTime time;
-};
-
-TEST(ClockServicesTest, UnpackTimeSplitsTheDirectoryLayout) {
-  const std::vector<PackedCase> cases = {
-      {0x12256DBD, {1989, 1, 5, 13, 45, 58}},
-      {0x00000000, {1980, 0, 0, 0, 0, 0}},
-      {0xFF9FBF7D, {2107, 12, 31, 23, 59, 58}},
-      {0x00210000, {1980, 1, 1, 0, 0, 0}},
-      {0x0000001F, {1980, 0, 0, 0, 0, 62}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(unpackTime(c.packed), c.time) << std::hex << c.packed;
-    if (c.time.second < 60) {
-      EXPECT_EQ(packTime(c.time), c.packed) << std::hex << c.packed;
-    }
-  }
-}
-
 TEST(ClockServicesTest, DateTimeAndMillisecondsOfTheDay) {
   Rig rig;
   rig.clock.set(DateTime{1989, 1, 5, 4, 13, 45, 7, 89});

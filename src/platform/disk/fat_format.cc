@@ -222,12 +222,4 @@ Name11 storedName(std::string_view name) {
   return stored;
 }
 
-std::uint32_t packDateTime(int year, int month, int day, int hour, int minute, int second) {
-  if (year < 1980) return packDateTime(1980, 1, 1, 0, 0, 0);
-  if (year > 2107) return packDateTime(2107, 12, 31, 23, 59, 58);
-  const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
-  const auto time = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
-  return date << 16 | time;
-}
-
 }  // namespace platform::disk::fat
