@@ -42,11 +42,11 @@ int main(int argc, char** argv) {
       break;
   }
 
+  platform::posix::SystemClock clock;  // before the drives, which stamp label writes with it
   platform::DriveMap drives;
   for (int drive = 1; drive <= platform::DriveMap::kMaxDrives; ++drive)
-    if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1]));
+    if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1], clock));
 
-  platform::posix::SystemClock clock;
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
   try {

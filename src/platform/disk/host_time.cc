@@ -23,6 +23,4 @@ std::uint32_t packedLocalTime(std::int64_t secondsSinceEpoch) {
                                local.tm_sec});
 }
 
-std::uint32_t packedLocalNow() { return packedLocalTime(static_cast<std::int64_t>(std::time(nullptr))); }
-
 }  // namespace platform::disk
