@@ -278,9 +278,10 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
   fullName = name;
   if (fileExists(name)) return true;
 
+  // The whole block is searched for its end: DOS kept environments below
+  // 32,767 bytes, a Linux process's may be much larger.
   const std::string block = environment_.environmentBlock();
-  const std::string_view scanned = std::string_view(block).substr(0, 32767);
-  const std::size_t end = scanned.find(std::string_view("\0\0", 2));
+  const std::size_t end = std::string_view(block).find(std::string_view("\0\0", 2));
   if (end == std::string_view::npos) {
     fullName = name;
     return false;

@@ -174,8 +174,9 @@ class DosServices {
   bool fileExists(std::string_view name);
 
   // Finds name in the current directory, then the program's own directory,
-  // then each directory of PATH. True with fullName the name found; false
-  // with fullName = name.
+  // then each directory of PATH, taking them from the environment block
+  // whatever its size. True with fullName the name found; false with
+  // fullName = name (also when the block has no end of its variables).
   bool searchPath(std::string_view name, std::string& fullName);
 
   // The program's own file name is taken from the environment block only

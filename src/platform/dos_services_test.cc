@@ -518,15 +518,39 @@ TEST_F(SearchPathTest, PathMustStartAVariable) {
   }
 }
 
-TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
-  dir.file("own/qlb");
-  const std::string own = dir.dos() + "\\own\\qlb";
-  // "BIG=" and the value, then the first of the two zero bytes at offset 4 + n.
-  for (const auto& [n, found] : std::vector<std::pair<std::size_t, bool>>{{32761, true}, {32762, false}}) {
-    Rig rig({"BIG=" + std::string(n, 'x')}, own);
+TEST_F(SearchPathTest, AnEnvironmentPastDosSizeIsReadWhole) {
+  dir.file("own/QLB.EXE");
+  dir.file("onpath/QLB.HLP");
+  const std::string own = dir.dos() + "\\own\\QLB.EXE";
+  // "BIG=" and the value: the end of the variables at offset 4 + n, on both
+  // sides of the 32,767 bytes a DOS environment could take, and well past it.
+  for (const std::size_t n : {32761u, 32762u, 40000u}) {
+    SCOPED_TRACE(n);
+    Rig rig({"BIG=" + std::string(n, 'x'), "PATH=" + dir.dos() + "\\onpath"}, own);
     std::string full;
-    EXPECT_EQ(rig.dos.searchPath("qlb", full), found) << n;
+    EXPECT_TRUE(rig.dos.searchPath("QLB.EXE", full)) << "the own directory follows the variables";
+    EXPECT_EQ(full, own);
+    EXPECT_TRUE(rig.dos.searchPath("QLB.HLP", full)) << "PATH comes after the big variable";
+    EXPECT_EQ(full, dir.dos() + "\\onpath\\QLB.HLP");
   }
+}
+
+TEST_F(SearchPathTest, ABlockWithoutTheEndOfItsVariablesFindsOnlyTheNameAsGiven) {
+  class Unended final : public Environment {
+   public:
+    std::string environmentBlock() override { return "PATH=\\nowhere"; }
+    std::string currentDirectory() override { return "."; }
+    std::optional<CountryRecord> countryRecord() override { return std::nullopt; }
+  } environment;
+  VirtualClock clock;
+  posix::PosixFileSystem real;
+  FaultyFileSystem files{real};
+  DriveMap drives;
+  DosServices dos{environment, clock, files, drives};
+  std::string full;
+  EXPECT_FALSE(dos.searchPath("QLB.EXE", full));
+  EXPECT_EQ(full, "QLB.EXE");
+  EXPECT_EQ(files.openedPaths(), (std::vector<std::string>{"QLB.EXE"}));
 }
 
 TEST_F(SearchPathTest, FindsTheOwnDirectoryThroughALongLinuxPath) {
