@@ -156,7 +156,6 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
     return;
   }
   fillFromListing(result);
-  if (result.labelOnly_ && lastDosResult_ == dos::kNoMoreFiles) lastDosResult_ = dos::kFileNotFound;
 }
 
 void DosServices::findNext(SearchResult& result) { fillFromListing(result); }

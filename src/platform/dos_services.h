@@ -123,7 +123,8 @@ class DosServices {
   // files are always returned; hidden, system and directory entries and the
   // volume label only when their bit is in attrMask (read-only and archive
   // never matter); 0xFF returns every kind. A mask of just the label bit
-  // searches the root for the label alone (2 when there is none).
+  // searches the root for the label alone (18 when there is none, as for
+  // any search that finds nothing).
   // Fills result and sets lastDosResult: 0 found, 18 nothing (more) found,
   // 3 path not found or a drive beyond the logical drives, 152 an unmapped
   // drive, or the drive's hardware code (150-162).

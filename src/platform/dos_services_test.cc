@@ -258,11 +258,19 @@ TEST_F(DirectorySearchTest, FillsAttributesTimeAndSize) {
   EXPECT_EQ(result.time, 0x12256DBDu);
 }
 
-TEST_F(DirectorySearchTest, ALabelSearchOnADiskWithoutLabelIsFileNotFound) {
+TEST_F(DirectorySearchTest, ALabelSearchOnADiskWithoutLabelIsNoMoreFiles) {
   disk.directories[{}].erase(disk.directories[{}].begin());
-  int last = -1;
-  EXPECT_TRUE(search("A:\\*.*", 0x08, last).empty());
-  EXPECT_EQ(last, 2);
+  for (const char* pattern : {"A:\\*.*", "A:\\DOCS\\*.*"}) {
+    SearchResult result;
+    rig.dos.findFirst(pattern, 0x08, result);
+    EXPECT_EQ(rig.dos.lastDosResult(), 18) << pattern << ": nothing found, as an empty directory answers";
+    rig.dos.findNext(result);
+    EXPECT_EQ(rig.dos.lastDosResult(), 18) << pattern;
+  }
+  disk.failure = 152;
+  SearchResult result;
+  rig.dos.findFirst("A:\\*.*", 0x08, result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 152) << "a drive failure is still told apart from no label";
 }
 
 TEST_F(DirectorySearchTest, NestedSearchesKeepTheirOwnPlace) {
