@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
       break;
   }
 
+  platform::posix::SystemClock clock;  // before the drives, which stamp label writes with it
   platform::DriveMap drives;
-  for (int drive = 1; drive <= platform::kCommandLineDrives; ++drive)
-    if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1]));
+  for (int drive = 1; drive <= platform::DriveMap::kMaxDrives; ++drive)
+    if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1], clock));
 
-  platform::posix::SystemClock clock;
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
   int status = 0;

@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/text_routines.h"
+
 namespace platform {
 namespace {
-
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
 
 std::string inDirectory(std::string_view directory, std::string_view name) {
   if (directory.empty()) return std::string(name);
@@ -26,7 +20,7 @@ char driveLetter(int index) { return static_cast<char>('A' + index); }
 // and the first error met.
 class Mappings {
  public:
-  std::array<std::string, kCommandLineDrives> drives;
+  std::array<std::string, DriveMap::kMaxDrives> drives;
   std::array<std::string, kPortNames.size()> ports;
   std::string error;
 
@@ -52,7 +46,7 @@ class Mappings {
     const std::string origin = "'--drive " + std::string(value) + "'";
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
-    const std::string letter = upper(value.substr(0, equals));
+    const std::string letter = upperCase(value.substr(0, equals));
     if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'E') {
       return fail("bad drive letter in " + origin + " (A to E)");
     }
@@ -64,7 +58,7 @@ class Mappings {
     const std::string origin = "'--port " + std::string(value) + "'";
     const std::size_t equals = value.find('=');
     if (equals == std::string_view::npos) return fail("missing '=' in " + origin);
-    const std::string name = upper(value.substr(0, equals));
+    const std::string name = upperCase(value.substr(0, equals));
     const auto found = std::find(kPortNames.begin(), kPortNames.end(), name);
     if (found == kPortNames.end()) return fail("bad port name in " + origin + " (LPT1 LPT2 LPT3 COM1 COM2)");
     mapPort(static_cast<std::size_t>(found - kPortNames.begin()), value.substr(equals + 1), origin);
@@ -75,7 +69,7 @@ class Mappings {
 
 int CommandLine::logicalDriveCount() const {
   int highest = 2;
-  for (int drive = 1; drive <= kCommandLineDrives; ++drive) {
+  for (int drive = 1; drive <= DriveMap::kMaxDrives; ++drive) {
     if (mapped(drive)) highest = std::max(highest, drive);
   }
   return highest;
@@ -122,7 +116,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     }
   }
 
-  if (given.error.empty() && paths.size() > static_cast<std::size_t>(kCommandLineDrives)) {
+  if (given.error.empty() && paths.size() > static_cast<std::size_t>(DriveMap::kMaxDrives)) {
     given.fail("more than five drive paths");
   }
   for (std::size_t k = 0; k < paths.size() && given.error.empty(); ++k) {
@@ -132,7 +126,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
   // Beneath the command line: the environment (only where the command line
   // says nothing, so an option overrides a bad variable), then the defaults.
   Mappings fromEnvironment;
-  for (int index = 0; index < kCommandLineDrives; ++index) {
+  for (int index = 0; index < DriveMap::kMaxDrives; ++index) {
     if (!given.drives[index].empty()) continue;
     const std::string name = std::string("QLB_DRIVE_") + driveLetter(index);
     const auto value = environment ? environment(name) : std::nullopt;
@@ -151,11 +145,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     return result;
   }
 
-  std::array<std::string, kCommandLineDrives> defaults;
+  std::array<std::string, DriveMap::kMaxDrives> defaults;
   defaults[2] = currentDirectory.empty() ? "." : std::string(currentDirectory);
   if (exists && exists("/dev/fd0")) defaults[0] = "/dev/fd0";
   if (exists && exists("/dev/fd1")) defaults[1] = "/dev/fd1";
-  for (int index = 0; index < kCommandLineDrives; ++index) {
+  for (int index = 0; index < DriveMap::kMaxDrives; ++index) {
     const std::string* chosen = &given.drives[index];
     if (chosen->empty()) chosen = &fromEnvironment.drives[index];
     if (chosen->empty()) chosen = &defaults[index];

@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/version.h"  // kProgramVersion, generated from the CMake project version
 
 namespace platform {
 
-inline constexpr int kCommandLineDrives = 5;  // A: to E:
 inline constexpr std::array<std::string_view, 5> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
 
 struct CommandLine {
@@ -29,11 +29,11 @@ struct CommandLine {
   // With Action::Error: what was wrong, one line without the program name.
   std::string error;
   // The host path of each drive A: (index 0) to E:; empty when unmapped.
-  std::array<std::string, kCommandLineDrives> drives;
+  std::array<std::string, DriveMap::kMaxDrives> drives;
   // The target of each port in kPortNames order: a path, or "|" and a command.
   std::array<std::string, kPortNames.size()> ports;
 
-  bool mapped(int drive) const { return drive >= 1 && drive <= kCommandLineDrives && !drives[drive - 1].empty(); }
+  bool mapped(int drive) const { return drive >= 1 && drive <= DriveMap::kMaxDrives && !drives[drive - 1].empty(); }
   // The highest mapped drive's number, at least 2.
   int logicalDriveCount() const;
 };

@@ -11,14 +11,12 @@ constexpr std::uint8_t kIgnoredAttributes = attr::kReadOnly | attr::kArchive;
 constexpr std::uint8_t kLongNameSlot = 0x0F;
 constexpr int kCurrentDrive = 3;  // C:
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 // A drive prefix "X:" at the start of a name: its number (1 = A), else 0.
 int drivePrefix(std::string_view name) {
   if (name.size() < 2 || name[1] != ':') return 0;
-  const char letter = upper(name[0]);
+  const char letter = upperCaseChar(name[0]);
   if (letter < 'A' || letter > 'Z') return -1;
   return letter - 'A' + 1;
 }
@@ -26,7 +24,7 @@ int drivePrefix(std::string_view name) {
 // One part of a DOS name pattern, blank-padded to width: "*" fills the rest with "?".
 void fillPatternPart(std::string_view part, char* out, std::size_t width) {
   std::size_t i = 0;
-  for (; i < width && i < part.size() && part[i] != '*'; ++i) out[i] = upper(part[i]);
+  for (; i < width && i < part.size() && part[i] != '*'; ++i) out[i] = upperCaseChar(part[i]);
   const char fill = i < part.size() && part[i] == '*' ? '?' : ' ';
   for (; i < width; ++i) out[i] = fill;
 }
@@ -54,8 +52,8 @@ std::array<char, 11> slotOf(std::string_view name) {
       ext = name.substr(dot + 1);
     }
   }
-  for (std::size_t i = 0; i < 8 && i < base.size(); ++i) slot[i] = upper(base[i]);
-  for (std::size_t i = 0; i < 3 && i < ext.size(); ++i) slot[8 + i] = upper(ext[i]);
+  for (std::size_t i = 0; i < 8 && i < base.size(); ++i) slot[i] = upperCaseChar(base[i]);
+  for (std::size_t i = 0; i < 3 && i < ext.size(); ++i) slot[8 + i] = upperCaseChar(ext[i]);
   return slot;
 }
 
@@ -74,26 +72,6 @@ bool isLabel(std::uint8_t attributes) {
 std::string label11(std::string_view label) { return padRight(label.substr(0, 11), 11); }
 
 }  // namespace
-
-UnpackedTime unpackTime(std::uint32_t packed) {
-  const std::uint32_t date = packed >> 16;
-  const std::uint32_t time = packed & 0xFFFF;
-  UnpackedTime t;
-  t.year = 1980 + static_cast<int>(date >> 9);
-  t.month = static_cast<int>((date >> 5) & 0x0F);
-  t.day = static_cast<int>(date & 0x1F);
-  t.hour = static_cast<int>(time >> 11);
-  t.minute = static_cast<int>((time >> 5) & 0x3F);
-  t.second = 2 * static_cast<int>(time & 0x1F);
-  return t;
-}
-
-std::uint32_t packTime(const UnpackedTime& t) {
-  const auto field = [](int value, std::uint32_t mask) { return static_cast<std::uint32_t>(value) & mask; };
-  const std::uint32_t date = field(t.year - 1980, 0x7F) << 9 | field(t.month, 0x0F) << 5 | field(t.day, 0x1F);
-  const std::uint32_t time = field(t.hour, 0x1F) << 11 | field(t.minute, 0x3F) << 5 | field(t.second / 2, 0x1F);
-  return date << 16 | time;
-}
 
 DosServices::DosServices(Environment& environment, Clock& clock, FileSystem& files, DriveMap& drives)
     : environment_(environment), clock_(clock), files_(files), drives_(drives) {}
@@ -178,7 +156,6 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
     return;
   }
   fillFromListing(result);
-  if (result.labelOnly_ && lastDosResult_ == dos::kNoMoreFiles) lastDosResult_ = dos::kFileNotFound;
 }
 
 void DosServices::findNext(SearchResult& result) { fillFromListing(result); }
@@ -300,9 +277,10 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
   fullName = name;
   if (fileExists(name)) return true;
 
+  // The whole block is searched for its end: DOS kept environments below
+  // 32,767 bytes, a Linux process's may be much larger.
   const std::string block = environment_.environmentBlock();
-  const std::string_view scanned = std::string_view(block).substr(0, 32767);
-  const std::size_t end = scanned.find(std::string_view("\0\0", 2));
+  const std::size_t end = std::string_view(block).find(std::string_view("\0\0", 2));
   if (end == std::string_view::npos) {
     fullName = name;
     return false;

@@ -20,6 +20,7 @@
 
 #include "platform/clock.h"
 #include "platform/dos_codes.h"
+#include "platform/dos_time.h"
 #include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -58,23 +59,6 @@ struct DosTime {
   int second = 0;
   int hundredths = 0;
 };
-
-// A packed directory date and time, split.
-struct UnpackedTime {
-  int year = 1980;
-  int month = 0;
-  int day = 0;
-  int hour = 0;
-  int minute = 0;
-  int second = 0;
-  friend bool operator==(const UnpackedTime&, const UnpackedTime&) = default;
-};
-
-// High word: bits 9-15 years since 1980, 5-8 month, 0-4 day; low word: bits
-// 11-15 hours, 5-10 minutes, 0-4 seconds / 2.
-UnpackedTime unpackTime(std::uint32_t packed);
-// The reverse, for building directory entries; fields out of range are masked.
-std::uint32_t packTime(const UnpackedTime& time);
 
 // An open file, or the remains of one whose open failed. Move-only; the
 // holder owns it, and destroying an open DosFile closes it without a result.
@@ -139,7 +123,8 @@ class DosServices {
   // files are always returned; hidden, system and directory entries and the
   // volume label only when their bit is in attrMask (read-only and archive
   // never matter); 0xFF returns every kind. A mask of just the label bit
-  // searches the root for the label alone (2 when there is none).
+  // searches the root for the label alone (18 when there is none, as for
+  // any search that finds nothing).
   // Fills result and sets lastDosResult: 0 found, 18 nothing (more) found,
   // 3 path not found or a drive beyond the logical drives, 152 an unmapped
   // drive, or the drive's hardware code (150-162).
@@ -190,8 +175,9 @@ class DosServices {
   bool fileExists(std::string_view name);
 
   // Finds name in the current directory, then the program's own directory,
-  // then each directory of PATH. True with fullName the name found; false
-  // with fullName = name.
+  // then each directory of PATH, taking them from the environment block
+  // whatever its size. True with fullName the name found; false with
+  // fullName = name (also when the block has no end of its variables).
   bool searchPath(std::string_view name, std::string& fullName);
 
   // The program's own file name is taken from the environment block only

@@ -193,11 +193,19 @@ TEST_F(DirectorySearchTest, FillsAttributesTimeAndSize) {
   EXPECT_EQ(result.time, 0x12256DBDu);
 }
 
-TEST_F(DirectorySearchTest, ALabelSearchOnADiskWithoutLabelIsFileNotFound) {
+TEST_F(DirectorySearchTest, ALabelSearchOnADiskWithoutLabelIsNoMoreFiles) {
   disk.directories[{}].erase(disk.directories[{}].begin());
-  int last = -1;
-  EXPECT_TRUE(search("A:\\*.*", 0x08, last).empty());
-  EXPECT_EQ(last, 2);
+  for (const char* pattern : {"A:\\*.*", "A:\\DOCS\\*.*"}) {
+    SearchResult result;
+    rig.dos.findFirst(pattern, 0x08, result);
+    EXPECT_EQ(rig.dos.lastDosResult(), 18) << pattern << ": nothing found, as an empty directory answers";
+    rig.dos.findNext(result);
+    EXPECT_EQ(rig.dos.lastDosResult(), 18) << pattern;
+  }
+  disk.failure = 152;
+  SearchResult result;
+  rig.dos.findFirst("A:\\*.*", 0x08, result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 152) << "a drive failure is still told apart from no label";
 }
 
 TEST_F(DirectorySearchTest, NestedSearchesKeepTheirOwnPlace) {
@@ -308,27 +316,6 @@ TEST(VolumeLabelTest, RefusalsAndBadDrivesAnswerCodes) {
 }
 
 // --- Clock -----------------------------------------------------------------------
-
-struct PackedCase {
-  std::uint32_t packed;
-  UnpackedTime time;
-};
-
-TEST(ClockServicesTest, UnpackTimeSplitsTheDirectoryLayout) {
-  const std::vector<PackedCase> cases = {
-      {0x12256DBD, {1989, 1, 5, 13, 45, 58}},
-      {0x00000000, {1980, 0, 0, 0, 0, 0}},
-      {0xFF9FBF7D, {2107, 12, 31, 23, 59, 58}},
-      {0x00210000, {1980, 1, 1, 0, 0, 0}},
-      {0x0000001F, {1980, 0, 0, 0, 0, 62}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(unpackTime(c.packed), c.time) << std::hex << c.packed;
-    if (c.time.second < 60) {
-      EXPECT_EQ(packTime(c.time), c.packed) << std::hex << c.packed;
-    }
-  }
-}
 
 TEST(ClockServicesTest, DateTimeAndMillisecondsOfTheDay) {
   Rig rig;
@@ -478,15 +465,39 @@ TEST_F(SearchPathTest, PathMustStartAVariable) {
   }
 }
 
-TEST_F(SearchPathTest, TheEnvironmentEndsWithinItsFirst32767Bytes) {
-  dir.write("own/qlb");
-  const std::string own = dir.dosPath() + "\\own\\qlb";
-  // "BIG=" and the value, then the first of the two zero bytes at offset 4 + n.
-  for (const auto& [n, found] : std::vector<std::pair<std::size_t, bool>>{{32761, true}, {32762, false}}) {
-    Rig rig({"BIG=" + std::string(n, 'x')}, own);
+TEST_F(SearchPathTest, AnEnvironmentPastDosSizeIsReadWhole) {
+  dir.write("own/QLB.EXE");
+  dir.write("onpath/QLB.HLP");
+  const std::string own = dir.dosPath() + "\\own\\QLB.EXE";
+  // "BIG=" and the value: the end of the variables at offset 4 + n, on both
+  // sides of the 32,767 bytes a DOS environment could take, and well past it.
+  for (const std::size_t n : {32761u, 32762u, 40000u}) {
+    SCOPED_TRACE(n);
+    Rig rig({"BIG=" + std::string(n, 'x'), "PATH=" + dir.dosPath() + "\\onpath"}, own);
     std::string full;
-    EXPECT_EQ(rig.dos.searchPath("qlb", full), found) << n;
+    EXPECT_TRUE(rig.dos.searchPath("QLB.EXE", full)) << "the own directory follows the variables";
+    EXPECT_EQ(full, own);
+    EXPECT_TRUE(rig.dos.searchPath("QLB.HLP", full)) << "PATH comes after the big variable";
+    EXPECT_EQ(full, dir.dosPath() + "\\onpath\\QLB.HLP");
   }
+}
+
+TEST_F(SearchPathTest, ABlockWithoutTheEndOfItsVariablesFindsOnlyTheNameAsGiven) {
+  class Unended final : public Environment {
+   public:
+    std::string environmentBlock() override { return "PATH=\\nowhere"; }
+    std::string currentDirectory() override { return "."; }
+    std::optional<CountryRecord> countryRecord() override { return std::nullopt; }
+  } environment;
+  VirtualClock clock;
+  posix::PosixFileSystem real;
+  FaultyFileSystem files{real};
+  DriveMap drives;
+  DosServices dos{environment, clock, files, drives};
+  std::string full;
+  EXPECT_FALSE(dos.searchPath("QLB.EXE", full));
+  EXPECT_EQ(full, "QLB.EXE");
+  EXPECT_EQ(files.openedPaths(), (std::vector<std::string>{"QLB.EXE"}));
 }
 
 TEST_F(SearchPathTest, FindsTheOwnDirectoryThroughALongLinuxPath) {

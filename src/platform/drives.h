@@ -1,8 +1,10 @@
 // Drives A: to E:, each a FAT image, a block device or a host directory.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +58,13 @@ class Drive {
   // can be named on it ("D:\\NOTES.CMT"); empty for an image or a device.
   virtual std::string hostDirectory() const { return {}; }
 };
+
+// A byte count as the space figures answer it: counts past 2,147,483,647
+// (a host directory on a large disk) answer 2,147,483,647.
+inline std::int32_t clampedBytes(std::uint64_t bytes) {
+  constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  return static_cast<std::int32_t>(std::min(bytes, kLargest));
+}
 
 // The drives the program sees, numbered 1 (A:) to 5 (E:).
 class DriveMap {

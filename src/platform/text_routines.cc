@@ -67,12 +67,17 @@ std::string centreWith(std::string_view text, char character, int width) {
 
 std::string centre(std::string_view text, int width) { return centreWith(text, ' ', width); }
 
+char upperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string upperCase(std::string_view text) {
   std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : result) c = upperCaseChar(c);
   return cut(std::move(result));
+}
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upperCaseChar(x) == upperCaseChar(y); });
 }
 
 bool hasExtension(std::string_view fileName, int& dotPosition) {

@@ -40,6 +40,11 @@ std::string centre(std::string_view text, int width);
 
 // Letters a-z become A-Z; every other byte, accented letters included, stays.
 std::string upperCase(std::string_view text);
+// The same for one character.
+char upperCaseChar(char c);
+// True when the texts have the same length and agree once both are upper-cased
+// as upperCase does (so "readme.txt" and "README.TXT" are the same name).
+bool equalIgnoringCase(std::string_view a, std::string_view b);
 
 // dotPosition becomes the position of the last "." (0 when there is none);
 // true when there is such a dot and no "\" or "/" follows it.

@@ -87,6 +87,14 @@ TEST(UpperCaseTest, ChangesOnlyAsciiLetters) {
   EXPECT_EQ(upperCase("{az}`@"), "{AZ}`@");
 }
 
+TEST(UpperCaseTest, NamesCompareWithoutRegardToAsciiCase) {
+  EXPECT_TRUE(equalIgnoringCase("readme.txt", "README.TXT"));
+  EXPECT_TRUE(equalIgnoringCase("", ""));
+  EXPECT_FALSE(equalIgnoringCase("README", "README.TXT")) << "a prefix is another name";
+  EXPECT_FALSE(equalIgnoringCase("\x82T\x81", "\x90T\x9A")) << "accented letters are not folded";
+  EXPECT_FALSE(equalIgnoringCase("[", "{")) << "0x5B and 0x7B are no case pair";
+}
+
 struct ExtensionCase {
   std::string name;
   bool has;

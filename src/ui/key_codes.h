@@ -1,8 +1,11 @@
 // The 16-bit key codes the program compares lastKey with: an ordinary
-// character k (1..255) is 256 + k, an extended key is its scan code (0..255).
+// character k (1..255) is 256 + k, an extended key is its scan code (0..255,
+// platform/pc_keys.h).
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc_keys.h"
 
 namespace ui {
 
@@ -24,39 +27,39 @@ inline constexpr std::uint16_t kUpperY = 345;
 inline constexpr std::uint16_t kLowerY = 377;
 
 // Function keys.
-inline constexpr std::uint16_t kF1 = 59;
-inline constexpr std::uint16_t kF2 = 60;
-inline constexpr std::uint16_t kF3 = 61;
-inline constexpr std::uint16_t kF4 = 62;
-inline constexpr std::uint16_t kF5 = 63;
-inline constexpr std::uint16_t kF6 = 64;
-inline constexpr std::uint16_t kF7 = 65;
-inline constexpr std::uint16_t kF8 = 66;
-inline constexpr std::uint16_t kF9 = 67;
-inline constexpr std::uint16_t kF10 = 68;
+inline constexpr std::uint16_t kF1 = platform::scan::kF1;
+inline constexpr std::uint16_t kF2 = platform::scan::kF2;
+inline constexpr std::uint16_t kF3 = platform::scan::kF3;
+inline constexpr std::uint16_t kF4 = platform::scan::kF4;
+inline constexpr std::uint16_t kF5 = platform::scan::kF5;
+inline constexpr std::uint16_t kF6 = platform::scan::kF6;
+inline constexpr std::uint16_t kF7 = platform::scan::kF7;
+inline constexpr std::uint16_t kF8 = platform::scan::kF8;
+inline constexpr std::uint16_t kF9 = platform::scan::kF9;
+inline constexpr std::uint16_t kF10 = platform::scan::kF10;
 
 // Cursor and editing keys.
-inline constexpr std::uint16_t kHome = 71;
-inline constexpr std::uint16_t kUp = 72;
-inline constexpr std::uint16_t kPgUp = 73;
-inline constexpr std::uint16_t kLeft = 75;
-inline constexpr std::uint16_t kRight = 77;
-inline constexpr std::uint16_t kEnd = 79;
-inline constexpr std::uint16_t kDown = 80;
-inline constexpr std::uint16_t kPgDn = 81;
-inline constexpr std::uint16_t kIns = 82;
-inline constexpr std::uint16_t kDel = 83;
+inline constexpr std::uint16_t kHome = platform::scan::kHome;
+inline constexpr std::uint16_t kUp = platform::scan::kUp;
+inline constexpr std::uint16_t kPgUp = platform::scan::kPageUp;
+inline constexpr std::uint16_t kLeft = platform::scan::kLeft;
+inline constexpr std::uint16_t kRight = platform::scan::kRight;
+inline constexpr std::uint16_t kEnd = platform::scan::kEnd;
+inline constexpr std::uint16_t kDown = platform::scan::kDown;
+inline constexpr std::uint16_t kPgDn = platform::scan::kPageDown;
+inline constexpr std::uint16_t kIns = platform::scan::kInsert;
+inline constexpr std::uint16_t kDel = platform::scan::kDelete;
 
 // Alt combinations.
-inline constexpr std::uint16_t kAltE = 18;
-inline constexpr std::uint16_t kAltT = 20;
-inline constexpr std::uint16_t kAltP = 25;
-inline constexpr std::uint16_t kAltA = 30;
-inline constexpr std::uint16_t kAltD = 32;
-inline constexpr std::uint16_t kAltZ = 44;
-inline constexpr std::uint16_t kAltC = 46;
-inline constexpr std::uint16_t kAltB = 48;
+inline constexpr std::uint16_t kAltA = platform::scan::altLetter('A');
+inline constexpr std::uint16_t kAltB = platform::scan::altLetter('B');
+inline constexpr std::uint16_t kAltC = platform::scan::altLetter('C');
+inline constexpr std::uint16_t kAltD = platform::scan::altLetter('D');
+inline constexpr std::uint16_t kAltE = platform::scan::altLetter('E');
+inline constexpr std::uint16_t kAltP = platform::scan::altLetter('P');
+inline constexpr std::uint16_t kAltT = platform::scan::altLetter('T');
+inline constexpr std::uint16_t kAltZ = platform::scan::altLetter('Z');
 // Swallowed by Keyboard::getKey; no caller ever sees it.
-inline constexpr std::uint16_t kAltEquals = 131;
+inline constexpr std::uint16_t kAltEquals = platform::scan::kAltEquals;
 
 }  // namespace ui

@@ -14,6 +14,12 @@ using platform::Cell;
 using platform::PcKey;
 using platform::testing::KeyScriptExhausted;
 
+// The main screen's command keys by their PC scan codes: F1-F6 59-64 and
+// Alt-A, B, C, D, E, P, T, Z 30, 48, 46, 32, 18, 25, 20, 44.
+static_assert(kF1 == 59 && kF6 == 64 && kF10 == 68);
+static_assert(kAltA == 30 && kAltB == 48 && kAltC == 46 && kAltD == 32 && kAltE == 18);
+static_assert(kAltP == 25 && kAltT == 20 && kAltZ == 44);
+
 class KeyboardTest : public ::testing::Test {
  protected:
   platform::testing::TestPlatform tp;

@@ -3,6 +3,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/text_routines.h"
+
 namespace platform::disk {
 namespace {
 
@@ -26,11 +28,7 @@ std::string aliasPart(std::string_view part) {
   std::string result;
   for (char c : part) {
     if (c == ' ' || c == '.') continue;
-    if (c >= 'a' && c <= 'z') {
-      result += static_cast<char>(c - 'a' + 'A');
-    } else {
-      result += isNameCharacter(c) ? c : '_';
-    }
+    result += isNameCharacter(c) ? upperCaseChar(c) : '_';
   }
   return result;
 }

@@ -8,12 +8,12 @@
 
 namespace platform::disk {
 
-std::unique_ptr<Drive> openDrive(const std::string& hostPath) {
+std::unique_ptr<Drive> openDrive(const std::string& hostPath, Clock& clock) {
   struct stat status {};
   if (::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
     return std::make_unique<HostDirectoryDrive>(hostPath);
   }
-  return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(hostPath));
+  return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(hostPath), clock);
 }
 
 }  // namespace platform::disk

@@ -11,6 +11,7 @@
 #include "platform/disk/fat_image_drive.h"
 #include "platform/disk/fat_test_images.h"
 #include "platform/disk/image_source.h"
+#include "platform/testing/virtual_clock.h"
 
 namespace platform::disk {
 namespace {
@@ -132,6 +133,7 @@ class DamagedImageTest : public testing::FatToolsTest {
   }
 
   testing::FsckFigures figures_;
+  platform::testing::VirtualClock clock_;
 };
 
 struct Damage {
@@ -145,7 +147,7 @@ TEST_P(DamageTest, IsAHardwareErrorForTheWholeTree) {
   GetParam().patch(*this);
   ASSERT_NE(fsckExit(), 0) << "fsck.fat finds the damage";
 
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
   const int code = walkTree(drive);
   EXPECT_TRUE(isHardwareError(code)) << code;
   std::vector<DirectoryEntry> entries;
@@ -232,7 +234,7 @@ class ZeroedBpbTest : public DamagedImageTest, public ::testing::WithParamInterf
 
 TEST_P(ZeroedBpbTest, IsUnknownMediaWithNoSpaceFigures) {
   testing::patchFile(image(), GetParam().offset, std::vector<std::uint8_t>(GetParam().width, 0));
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
   EXPECT_EQ(drive.capacity(), -1);
   EXPECT_EQ(drive.freeSpace(), -1);
   std::vector<DirectoryEntry> entries;
@@ -249,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, ZeroedBpbTest,
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(DamagedImageTest, ASoundImageWalksWhole) {
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
   EXPECT_EQ(walkTree(drive), 0);
   std::vector<DirectoryEntry> entries;
   EXPECT_EQ(drive.readDirectory({"SUB", "INNER", "DEEP"}, entries), 0);
@@ -258,7 +260,7 @@ TEST_F(DamagedImageTest, ASoundImageWalksWhole) {
 
 TEST_F(DamagedImageTest, AnImageCutInsideTheBootSectorIsSectorNotFound) {
   std::filesystem::resize_file(image(), 40);
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
   EXPECT_EQ(drive.capacity(), -1);
   std::vector<DirectoryEntry> entries;
   EXPECT_EQ(drive.readDirectory({}, entries), 158);
@@ -271,7 +273,7 @@ TEST_F(DamagedImageTest, FilesSharingClustersAreListedAsDosListsThem) {
   ASSERT_NE(first, std::string::npos);
   setStartCluster(first, startCluster(slot("BIG     BIN")));
   ASSERT_NE(fsckExit(), 0);
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
   EXPECT_EQ(walkTree(drive), 0);
 }
 
@@ -279,6 +281,7 @@ TEST(BigDamagedImageTest, ALoopOnAGigabyteFat16VolumeIsFoundAtOnce) {
   const std::string missing = testing::missingTools();
   ASSERT_TRUE(missing.empty()) << "missing tools:" << missing;
   testing::TempDirectory temp;
+  platform::testing::VirtualClock clock;
   const std::string image = temp.file("big.img");
   ASSERT_EQ(testing::runShell("mkfs.fat -F 16 -C " + shellQuoted(image) + " 1048576 >/dev/null").exitCode, 0);
   ASSERT_EQ(testing::mtools("mmd", image, "::/DIR").exitCode, 0);
@@ -294,7 +297,7 @@ TEST(BigDamagedImageTest, ALoopOnAGigabyteFat16VolumeIsFoundAtOnce) {
   testing::patchFile(image, figures.fatOffset + 2u * start,
                      {static_cast<std::uint8_t>(start & 0xFF), static_cast<std::uint8_t>(start >> 8)});
 
-  FatImageDrive drive(std::make_unique<FileImageSource>(image));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image), clock);
   EXPECT_EQ(drive.capacity(), static_cast<std::int32_t>(figures.dataBytes));
   EXPECT_TRUE(isHardwareError(walkTree(drive)));
 }

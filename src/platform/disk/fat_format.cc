@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text_routines.h"
+
 namespace platform::disk::fat {
 namespace {
 
@@ -41,8 +43,6 @@ std::string withoutTrailingBlanks(std::string text) {
   while (!text.empty() && isBlank(text.back())) text.pop_back();
   return text;
 }
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::uint16_t endOfChainFrom(FatType type) { return type == FatType::Fat12 ? 0xFF8 : 0xFFF8; }
 std::uint16_t badMark(FatType type) { return type == FatType::Fat12 ? 0xFF7 : 0xFFF7; }
@@ -211,9 +211,7 @@ std::string labelName(const DirEntry& entry) {
 
 // A file's name is formed like a label's, then upper-cased (a label keeps its case).
 std::string shortName(const DirEntry& entry) {
-  std::string name = labelName(entry);
-  std::transform(name.begin(), name.end(), name.begin(), upper);
-  return name;
+  return upperCase(labelName(entry));
 }
 
 Name11 storedName(std::string_view name) {
@@ -222,14 +220,6 @@ Name11 storedName(std::string_view name) {
   std::copy_n(name.begin(), std::min(name.size(), kNameBytes), stored.begin());
   if (stored[0] == kDeletedMarker) stored[0] = kEscapedE5;
   return stored;
-}
-
-std::uint32_t packDateTime(int year, int month, int day, int hour, int minute, int second) {
-  if (year < 1980) return packDateTime(1980, 1, 1, 0, 0, 0);
-  if (year > 2107) return packDateTime(2107, 12, 31, 23, 59, 58);
-  const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day);
-  const auto time = static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
-  return date << 16 | time;
 }
 
 }  // namespace platform::disk::fat

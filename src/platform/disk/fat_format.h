@@ -194,9 +194,4 @@ std::string labelName(const DirEntry& entry);
 // a shorter name is blank-padded, a longer one cut.
 Name11 storedName(std::string_view name);
 
-// The packed DOS date (high word) and time (low word). Dates before 1980-01-01
-// 00:00:00 become that moment, dates after 2107-12-31 23:59:58 that one;
-// seconds are rounded down to even.
-std::uint32_t packDateTime(int year, int month, int day, int hour, int minute, int second);
-
 }  // namespace platform::disk::fat

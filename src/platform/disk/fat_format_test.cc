@@ -313,14 +313,5 @@ TEST(DirEntryTest, StoredNamesPadAndEscape) {
   EXPECT_EQ(text(storedName("\xE5" "ABC")), "\x05" "ABC       ");
 }
 
-TEST(PackDateTimeTest, PacksAndClampsToTheDosRange) {
-  // 2001-02-03 13:13:07 -> date 21 << 9 | 2 << 5 | 3, time 13 << 11 | 13 << 5 | 3.
-  EXPECT_EQ(packDateTime(2001, 2, 3, 13, 13, 7), 0x2A4369A3u);
-  EXPECT_EQ(packDateTime(1979, 12, 31, 23, 59, 59), 0x00210000u);  // 1980-01-01 00:00:00
-  EXPECT_EQ(packDateTime(1980, 1, 1, 0, 0, 0), 0x00210000u);
-  EXPECT_EQ(packDateTime(2107, 12, 31, 23, 59, 58), 0xFF9FBF7Du);
-  EXPECT_EQ(packDateTime(2108, 1, 1, 0, 0, 0), 0xFF9FBF7Du);
-}
-
 }  // namespace
 }  // namespace platform::disk::fat

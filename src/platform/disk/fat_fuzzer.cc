@@ -25,6 +25,13 @@ namespace {
 using platform::DirectoryEntry;
 using platform::disk::FatImageDrive;
 
+// Label writes are stamped 1980-01-01 00:00:00; the fuzzer never sleeps.
+class FixedClock final : public platform::Clock {
+ public:
+  platform::DateTime now() override { return platform::DateTime{}; }
+  void sleep(std::uint32_t) override {}
+};
+
 // Directories are visited once each, so the number of reads cannot exceed the
 // number of clusters plus the root; more means the tree does not end.
 constexpr int kMostReads = 65536 + 1;
@@ -51,8 +58,8 @@ void walkAll(FatImageDrive& drive) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> image(data, data + size);
-  FatImageDrive drive(std::make_unique<platform::disk::MemoryImageSource>(std::move(image)),
-                      [] { return 0x00210000u; });
+  FixedClock clock;
+  FatImageDrive drive(std::make_unique<platform::disk::MemoryImageSource>(std::move(image)), clock);
   const std::int32_t capacity = drive.capacity();
   const std::int32_t free = drive.freeSpace();
   if ((capacity < 0) != (free < 0) || free > capacity) __builtin_trap();

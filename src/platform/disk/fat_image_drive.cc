@@ -2,33 +2,28 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 #include "platform/dos_codes.h"
-#include "platform/disk/host_time.h"
+#include "platform/dos_time.h"
 
 namespace platform::disk {
 namespace {
-
-std::int32_t clampedBytes(std::uint64_t bytes) {
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  return static_cast<std::int32_t>(std::min(bytes, kMax));
-}
 
 fat::DirEntry rootSlot(const FatVolume& volume, std::size_t slot) {
   const std::uint8_t* bytes = volume.rootSlots().data() + slot * fat::kDirEntryBytes;
   return fat::decodeDirEntry(std::span<const std::uint8_t, fat::kDirEntryBytes>(bytes, fat::kDirEntryBytes));
 }
 
-void stamp(fat::DirEntry& entry, std::uint32_t packed) {
+void stamp(fat::DirEntry& entry, const DateTime& now) {
+  const std::uint32_t packed = packTime(UnpackedTime{now.year, now.month, now.day, now.hour, now.minute, now.second});
   entry.date = static_cast<std::uint16_t>(packed >> 16);
   entry.time = static_cast<std::uint16_t>(packed & 0xFFFF);
 }
 
 }  // namespace
 
-FatImageDrive::FatImageDrive(std::unique_ptr<ImageSource> source, PackedClock now)
-    : source_(std::move(source)), now_(now ? std::move(now) : PackedClock(packedLocalNow)) {}
+FatImageDrive::FatImageDrive(std::unique_ptr<ImageSource> source, Clock& clock)
+    : source_(std::move(source)), clock_(clock) {}
 
 void FatImageDrive::reset() {
   source_->close();
@@ -90,7 +85,7 @@ int FatImageDrive::createVolumeLabel(std::string_view label) {
   fat::DirEntry entry;
   entry.name = fat::storedName(label);
   entry.attributes = attr::kVolumeLabel;
-  stamp(entry, now_());
+  stamp(entry, clock_.now());
   const bool overEndMarker = rootSlot(volume_, *slot).name[0] == fat::kEndMarker;
   int result = writeRootSlot(*slot, entry);
   if (result == 0 && overEndMarker) result = keepEndAfter(*slot);
@@ -116,7 +111,7 @@ int FatImageDrive::renameVolumeLabel(std::string_view label) {
 
   fat::DirEntry entry = rootSlot(volume_, *slot);
   entry.name = fat::storedName(label);
-  stamp(entry, now_());
+  stamp(entry, clock_.now());
   int result = writeRootSlot(*slot, entry);
   if (result == 0) result = writeBootLabel(label);
   return finishWrite(result);

@@ -25,19 +25,19 @@
 //                   nothing.
 //
 // A label is written in place: the root-directory entry (attribute 0x08, the
-// 11 characters as given, cluster 0, the date and time of writing), and the
+// 11 characters as given, cluster 0, the clock's date and time), and the
 // boot sector's label field when its extended signature says it has one;
 // deleting marks the entry deleted and sets the boot field to "NO NAME    ".
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/disk/fat_volume.h"
 #include "platform/disk/image_source.h"
 #include "platform/drives.h"
@@ -46,11 +46,9 @@ namespace platform::disk {
 
 class FatImageDrive final : public Drive {
  public:
-  // Answers the packed date (high word) and time to stamp a written label with.
-  using PackedClock = std::function<std::uint32_t()>;
-
-  // Owns the source. now defaults to the host's local time.
-  explicit FatImageDrive(std::unique_ptr<ImageSource> source, PackedClock now = {});
+  // Owns the source. clock gives the date and time a written label is
+  // stamped with (read at each write); it must outlive the drive.
+  FatImageDrive(std::unique_ptr<ImageSource> source, Clock& clock);
 
   void reset() override;
   std::int32_t capacity() override;
@@ -72,7 +70,7 @@ class FatImageDrive final : public Drive {
   int finishWrite(int result);
 
   std::unique_ptr<ImageSource> source_;
-  PackedClock now_;
+  Clock& clock_;
   std::optional<int> layoutResult_;
   std::optional<int> treeResult_;
   FatVolume volume_;

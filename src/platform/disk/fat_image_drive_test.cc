@@ -9,6 +9,7 @@
 
 #include "platform/disk/fat_test_images.h"
 #include "platform/disk/image_source.h"
+#include "platform/testing/virtual_clock.h"
 
 namespace platform::disk {
 namespace {
@@ -48,7 +49,7 @@ class FatImageDriveTest : public FatToolsTest {
   }
 
   std::unique_ptr<FatImageDrive> openImage() {
-    return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(image()));
+    return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(image()), clock_);
   }
 
   MdirListing mdir(const std::string& dosPath) { return parseMdir(tool("mdir", "-a " + shellQuoted(dosPath))); }
@@ -78,6 +79,8 @@ class FatImageDriveTest : public FatToolsTest {
       EXPECT_EQ(static_cast<int>(e.packedTime >> 5 & 0x3F), m.minute);
     }
   }
+
+  platform::testing::VirtualClock clock_;
 };
 
 struct DisketteSize {
@@ -373,7 +376,7 @@ TEST_F(FatImageDriveTest, AnImageInMemoryReadsLikeTheFile) {
   copyIn("::/SUB/A.TXT");
   tool("mlabel", "::MEMORY");
   auto fromFile = openImage();
-  FatImageDrive fromMemory(std::make_unique<MemoryImageSource>(testing::readFileBytes(image())));
+  FatImageDrive fromMemory(std::make_unique<MemoryImageSource>(testing::readFileBytes(image())), clock_);
   EXPECT_EQ(fromMemory.capacity(), fromFile->capacity());
   EXPECT_EQ(fromMemory.freeSpace(), fromFile->freeSpace());
   for (const std::vector<std::string>& path : {std::vector<std::string>{}, std::vector<std::string>{"SUB"}}) {

@@ -10,13 +10,16 @@
 #include "platform/disk/fat_image_drive.h"
 #include "platform/disk/fat_test_images.h"
 #include "platform/disk/image_source.h"
+#include "platform/testing/virtual_clock.h"
 
 namespace platform::disk {
 namespace {
 
 using testing::shellQuoted;
 
-// 2024-05-06 07:08:10: date 44 << 9 | 5 << 5 | 6, time 7 << 11 | 8 << 5 | 5.
+// The clock reads 2024-05-06 (a Monday) 07:08:10 when the tests write, packed
+// as date 44 << 9 | 5 << 5 | 6, time 7 << 11 | 8 << 5 | 5.
+const DateTime kWriteMoment{2024, 5, 6, 1, 7, 8, 10, 0};
 const std::uint32_t kWriteTime = testing::packed(2024, 5, 6, 7, 8, 10);
 constexpr std::size_t kRootOffset720 = 0xE00;  // sector 7: 1 reserved sector, 2 FATs of 3 sectors
 constexpr std::size_t kBootLabel = 0x2B;
@@ -43,8 +46,17 @@ class LabelWriteTest : public testing::FatToolsTest {
   }
 
   std::unique_ptr<FatImageDrive> openImage() {
-    return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(image()), [] { return kWriteTime; });
+    return std::make_unique<FatImageDrive>(std::make_unique<FileImageSource>(image()), clock_);
   }
+
+  // The packed date (high word) and time of the root slot at offset.
+  std::uint32_t slotStamp(std::size_t offset) const {
+    const auto image = bytes();
+    const auto word = [&](std::size_t at) { return static_cast<std::uint32_t>(image[at] | image[at + 1] << 8); };
+    return word(offset + 24) << 16 | word(offset + 22);
+  }
+
+  platform::testing::VirtualClock clock_{kWriteMoment};
 
   std::vector<std::uint8_t> bytes() const { return testing::readFileBytes(image()); }
 
@@ -171,6 +183,28 @@ TEST_F(LabelWriteTest, RenameChangesTheEntryInPlace) {
   std::vector<DirectoryEntry> entries;
   ASSERT_EQ(drive->readDirectory({}, entries), 0);
   EXPECT_EQ(entries[1].name, "RENAMED.V2");
+}
+
+TEST_F(LabelWriteTest, EachWriteIsStampedWithTheClockAtThatMoment) {
+  format(720);
+  const std::size_t slot = kRootOffset720;
+  auto drive = openImage();
+  ASSERT_EQ(drive->createVolumeLabel("FIRST      "), 0);
+  EXPECT_EQ(slotStamp(slot), kWriteTime);
+
+  // Seconds are kept in steps of two: 23:59:59 is stored as 23:59:58.
+  clock_.set(DateTime{2031, 12, 31, 3, 23, 59, 59, 99});
+  ASSERT_EQ(drive->renameVolumeLabel("SECOND     "), 0);
+  const std::uint32_t renamed = testing::packed(2031, 12, 31, 23, 59, 58);
+  EXPECT_EQ(slotStamp(slot), renamed);
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(drive->readDirectory({}, entries), 0);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0].packedTime, renamed) << "the drive lists the stamp it wrote";
+
+  clock_.set(DateTime{1975, 6, 1, 0, 12, 0, 0, 0});
+  ASSERT_EQ(drive->renameVolumeLabel("THIRD      "), 0);
+  EXPECT_EQ(slotStamp(slot), testing::packed(1980, 1, 1, 0, 0, 0)) << "a clock before 1980 stamps the first moment DOS can hold";
 }
 
 TEST_F(LabelWriteTest, DeleteMarksTheEntryAndClearsTheBootField) {

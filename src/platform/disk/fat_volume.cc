@@ -4,6 +4,8 @@
 #include <array>
 #include <set>
 
+#include "platform/text_routines.h"
+
 namespace platform::disk {
 namespace {
 
@@ -25,12 +27,6 @@ DirectoryEntry listed(const fat::DirEntry& slot, fat::SlotKind kind) {
   entry.packedTime = slot.packedTime();
   entry.size = slot.size;
   return entry;
-}
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
 }
 
 }  // namespace
@@ -165,7 +161,7 @@ const FatVolume::Directory* FatVolume::find(const std::vector<std::string>& path
     const Directory& directory = directories_[index];
     int next = -1;
     for (std::size_t i = 0; i < directory.entries.size() && next < 0; ++i) {
-      if (directory.subdirectories[i] >= 0 && sameNameIgnoringCase(directory.entries[i].name, component)) {
+      if (directory.subdirectories[i] >= 0 && equalIgnoringCase(directory.entries[i].name, component)) {
         next = directory.subdirectories[i];
       }
     }

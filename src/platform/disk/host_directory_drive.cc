@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "platform/dos_codes.h"
+#include "platform/text_routines.h"
 #include "platform/disk/dos_names.h"
 #include "platform/disk/fat_format.h"
 #include "platform/disk/host_time.h"
@@ -31,12 +32,6 @@ struct Identity {
 Identity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
 
 std::string joined(const std::string& directory, const std::string& name) { return directory + "/" + name; }
-
-bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return upper(x) == upper(y); });
-}
 
 int listingFailure(int error) { return error == ENOENT || error == ENOTDIR ? dos::kPathNotFound : dos::kAccessDenied; }
 
@@ -95,11 +90,6 @@ DirectoryEntry listed(const std::string& name, const struct stat& status, bool h
   return entry;
 }
 
-std::int32_t clampedBytes(std::uint64_t bytes) {
-  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-  return static_cast<std::int32_t>(std::min(bytes, kMax));
-}
-
 }  // namespace
 
 HostDirectoryDrive::HostDirectoryDrive(std::string hostRoot) : root_(std::move(hostRoot)) {}
@@ -130,7 +120,7 @@ int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std:
     listing.clear();
     if (const int result = listHost(directory, ancestors, listing); result != 0) return result;
     const auto found = std::find_if(listing.begin(), listing.end(), [&](const HostEntry& e) {
-      return S_ISDIR(e.status.st_mode) && sameNameIgnoringCase(e.dosName, component);
+      return S_ISDIR(e.status.st_mode) && equalIgnoringCase(e.dosName, component);
     });
     if (found == listing.end()) return dos::kPathNotFound;
     directory = joined(directory, found->hostName);

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "platform/disk/fat_format.h"
+#include "platform/dos_time.h"
 
 namespace platform::disk {
 
@@ -16,12 +16,11 @@ std::uint32_t packedLocalTime(std::int64_t secondsSinceEpoch) {
   const auto moment = static_cast<std::time_t>(secondsSinceEpoch);
   std::tm local{};
   if (::localtime_r(&moment, &local) == nullptr) {
-    return secondsSinceEpoch < 0 ? fat::packDateTime(1980, 1, 1, 0, 0, 0) : fat::packDateTime(2107, 12, 31, 23, 59, 58);
+    return secondsSinceEpoch < 0 ? packTime(UnpackedTime{1980, 1, 1, 0, 0, 0})
+                                 : packTime(UnpackedTime{2107, 12, 31, 23, 59, 58});
   }
-  return fat::packDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                           local.tm_sec);
+  return packTime(UnpackedTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                               local.tm_sec});
 }
-
-std::uint32_t packedLocalNow() { return packedLocalTime(static_cast<std::int64_t>(std::time(nullptr))); }
 
 }  // namespace platform::disk

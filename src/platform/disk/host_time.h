@@ -1,4 +1,4 @@
-// The host's clock and file times as packed DOS dates and times (local time).
+// The host's file times as packed DOS dates and times (local time).
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,5 @@ namespace platform::disk {
 // keeps it (date in the high word), clamped to 1980-01-01 00:00:00 ..
 // 2107-12-31 23:59:58.
 std::uint32_t packedLocalTime(std::int64_t secondsSinceEpoch);
-
-// The present moment, packed the same way.
-std::uint32_t packedLocalNow();
 
 }  // namespace platform::disk

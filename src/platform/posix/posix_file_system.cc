@@ -175,7 +175,7 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& hostPath, FileAcc
   struct stat info {};
   if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(descriptor);
-    result = 5;  // DOS refuses to open a directory as a file
+    result = dos::kAccessDenied;  // DOS refuses to open a directory as a file
     return nullptr;
   }
   result = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "platform/pc_keys.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform::terminal {
@@ -14,31 +15,6 @@ constexpr PcKey kMeaningless{0, 0};
 
 constexpr PcKey character(std::uint8_t c) { return PcKey{c, 0}; }
 constexpr PcKey extended(std::uint8_t scanCode) { return PcKey{0, scanCode}; }
-
-// PC scan codes of the extended keys the terminal can send.
-namespace scan {
-constexpr std::uint8_t kShiftTab = 15;
-constexpr std::uint8_t kF1 = 59;  // F1-F10 are 59-68
-constexpr std::uint8_t kHome = 71;
-constexpr std::uint8_t kUp = 72;
-constexpr std::uint8_t kPageUp = 73;
-constexpr std::uint8_t kLeft = 75;
-constexpr std::uint8_t kRight = 77;
-constexpr std::uint8_t kEnd = 79;
-constexpr std::uint8_t kDown = 80;
-constexpr std::uint8_t kPageDown = 81;
-constexpr std::uint8_t kInsert = 82;
-constexpr std::uint8_t kDelete = 83;
-constexpr std::uint8_t kAltEquals = 131;
-constexpr std::uint8_t kF11 = 133;
-constexpr std::uint8_t kF12 = 134;
-}  // namespace scan
-
-// Alt-A .. Alt-Z: the scan codes of the letter keys.
-constexpr std::array<std::uint8_t, 26> kAltLetters = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-};
 
 constexpr PcKey functionKey(int n) {
   if (n <= 10) return extended(static_cast<std::uint8_t>(scan::kF1 + n - 1));
@@ -80,7 +56,7 @@ void KeyDecoder::escapeDelayPassed() {
       if (parameters_.empty() && !unknownSequence_) emit(kMeaningless);
       break;
     case State::Ss3:
-      if (parameters_.empty() && !unknownSequence_) emit(extended(kAltLetters['O' - 'A']));
+      if (parameters_.empty() && !unknownSequence_) emit(extended(scan::altLetter('O')));
       break;
     case State::LinuxFunction: break;
     case State::Utf8: emit(kMeaningless); break;
@@ -99,7 +75,7 @@ void KeyDecoder::feedGround(int unit) {
   } else if (byte == 0x7F || byte == 0x08) {
     emit(character(8));  // Backspace, whichever byte the terminal sends for it
   } else if (byte == 0) {
-    emit(extended(3));  // Ctrl-@ is the PC's NUL key
+    emit(extended(scan::kCtrlAt));
   } else if (byte < 0x80) {
     emit(character(byte));
   } else if (byte >= 0xC2 && byte <= 0xF4) {
@@ -128,9 +104,9 @@ void KeyDecoder::feedEscape(int unit) {
   } else if (byte == 'O') {
     state_ = State::Ss3;
   } else if (byte >= 'a' && byte <= 'z') {
-    emit(extended(kAltLetters[byte - 'a']));
+    emit(extended(scan::kAltLetters[byte - 'a']));
   } else if (byte >= 'A' && byte <= 'Z') {
-    emit(extended(kAltLetters[byte - 'A']));
+    emit(extended(scan::kAltLetters[byte - 'A']));
   } else if (byte == '=') {
     emit(extended(scan::kAltEquals));
   } else if (byte >= 0xC2 && byte <= 0xF4) {

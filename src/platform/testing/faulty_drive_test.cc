@@ -33,7 +33,7 @@ class FaultyDriveTest : public tools::FatToolsTest {
       tools::writeHostFile(temp_.file(name), name);
       tool("mcopy", tools::shellQuoted(temp_.file(name)) + " " + directory);
     }
-    auto drive = std::make_unique<FaultyDrive>(disk::openDrive(image()));
+    auto drive = std::make_unique<FaultyDrive>(disk::openDrive(image(), clock));
     faulty = drive.get();
     drives.map(1, std::move(drive));
   }

@@ -22,7 +22,7 @@ class VirtualClock final : public Clock {
   void advance(std::uint64_t milliseconds) { elapsedMs_ += milliseconds; }
   // Sets the wall time (the elapsed count is kept).
   void set(DateTime when);
-  // How many sleeps the program made, and of what total length.
+  // How many sleeps the program made; elapsedMs counts their length together with advance().
   int sleepCount() const { return sleepCount_; }
 
   // Readings of now() return these in turn first, before the running time;
