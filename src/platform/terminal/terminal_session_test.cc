@@ -19,6 +19,7 @@
 
 #include "platform/terminal/pty_fixture.h"
 #include "platform/terminal/terminal_presenter.h"
+#include "platform/testing/temp_directory.h"
 
 // Read by the leak checker of sanitizer builds: ncurses does not free the
 // pre-screen it allocated when newterm fails on an unknown terminal type.
@@ -307,14 +308,12 @@ INSTANTIATE_TEST_SUITE_P(Ways, WayOut,
 // A locale whose character set is not UTF-8: the terminal still gets UTF-8
 // glyphs, and numbers and dates keep the user's conventions.
 TEST(TerminalSession, NonUtf8LocaleKeepsAllButTheCharacterSet) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("qlb-locales-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const platform::testing::TempDirectory temp;
+  const std::filesystem::path dir = temp.path();
   const std::string build =
       "localedef -i de_DE -f ISO-8859-1 " + (dir / "de_DE.ISO-8859-1").string() +
       " 2>/dev/null && localedef -i C -f UTF-8 " + (dir / "C.UTF-8").string() + " 2>/dev/null";
   if (std::system(build.c_str()) != 0) {
-    std::filesystem::remove_all(dir);
     GTEST_SKIP() << "localedef cannot build the test locales";
   }
   setenv("LOCPATH", dir.c_str(), 1);
@@ -330,7 +329,6 @@ TEST(TerminalSession, NonUtf8LocaleKeepsAllButTheCharacterSet) {
   unsetenv("LC_ALL");
   unsetenv("LOCPATH");
   std::setlocale(LC_ALL, "C");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
