@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/disk/fat_test_images.h"
 
 namespace platform::disk {
 namespace {
+
+using testing::isAliasOf;
 
 TEST(ShortNameTest, AcceptsOnlyNamesDosCouldHaveWritten) {
   const std::pair<const char*, bool> cases[] = {
@@ -19,38 +25,69 @@ TEST(ShortNameTest, AcceptsOnlyNamesDosCouldHaveWritten) {
   for (const auto& [name, valid] : cases) EXPECT_EQ(isShortName(name), valid) << name;
 }
 
-TEST(ShortNamesForTest, KeepsShortNamesAndAliasesEveryOtherName) {
+TEST(ShortNamesForTest, KeepsShortNamesUpperCasesFoldedOnesAndAliasesTheRest) {
   struct Case {
     std::vector<std::string> host;
-    std::vector<std::string> dos;
+    std::vector<std::string> dos;  // "#" for the alias's number
   };
   const Case cases[] = {
       {{"README.TXT"}, {"README.TXT"}},
-      {{"readme.txt"}, {"README~1.TXT"}},
-      {{"Long File Name.text"}, {"LONGFI~1.TEX"}},
-      {{"a.b.c"}, {"AB~1.C"}},
-      {{".bashrc"}, {"BASHRC~1"}},
-      {{".config.json"}, {"CONFIG~1.JSO"}},
-      {{"x+y=z[1].c"}, {"X_Y_Z_~1.C"}},
-      {{"caf\xC3\xA9"}, {"CAF__~1"}},
-      {{"..."}, {"_~1"}},
-      {{"file."}, {"FILE~1"}},
-      // N counts past the names already taken, real short names included.
-      {{"README~1.TXT", "readme.txt"}, {"README~1.TXT", "README~2.TXT"}},
-      {{"longname1.txt", "longname2.txt", "longname3.txt"}, {"LONGNA~1.TXT", "LONGNA~2.TXT", "LONGNA~3.TXT"}},
-      {{"Readme.txt", "readme.TXT", "README.TXT"}, {"README~1.TXT", "README~2.TXT", "README.TXT"}},
+      {{"readme.txt"}, {"README.TXT"}},
+      {{"Readme.Txt", "noext"}, {"README.TXT", "NOEXT"}},
+      {{"Long File Name.text"}, {"LONGFI~#.TEX"}},
+      {{"a.b.c"}, {"AB~#.C"}},
+      {{".bashrc"}, {"BASHRC~#"}},
+      {{".config.json"}, {"CONFIG~#.JSO"}},
+      {{"x+y=z[1].c"}, {"X_Y_Z_~#.C"}},
+      {{"caf\xC3\xA9"}, {"CAF__~#"}},
+      {{"..."}, {"_~#"}},
+      {{"file."}, {"FILE~#"}},
+      {{"readme.txt", "README.TXT"}, {"README~#.TXT", "README.TXT"}},
+      // Of the names that fold to one form, the first in byte order takes it.
+      {{"readme.TXT", "Readme.txt"}, {"README~#.TXT", "README.TXT"}},
+      {{"Readme.txt", "readme.TXT", "README.TXT"}, {"README~#.TXT", "README~#.TXT", "README.TXT"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(shortNamesFor(c.host), c.dos) << c.host[0];
+  for (const Case& c : cases) {
+    const std::vector<std::string> dos = shortNamesFor(c.host);
+    ASSERT_EQ(dos.size(), c.dos.size());
+    for (std::size_t i = 0; i < dos.size(); ++i) EXPECT_TRUE(isAliasOf(dos[i], c.dos[i])) << c.host[i] << " " << dos[i];
+  }
 }
 
-TEST(ShortNamesForTest, TheNameIsCutSoThatTheNumberFits) {
-  std::vector<std::string> host;
-  for (int i = 0; i < 12; ++i) host.push_back("verylongname" + std::to_string(i));
-  const std::vector<std::string> dos = shortNamesFor(host);
-  EXPECT_EQ(dos[0], "VERYLO~1");
-  EXPECT_EQ(dos[8], "VERYLO~9");
-  EXPECT_EQ(dos[9], "VERYL~10");
-  EXPECT_EQ(dos[11], "VERYL~12");
+TEST(ShortNamesForTest, AnAliasDependsOnTheNameNotOnItsNeighbours) {
+  const std::vector<std::string> few = {"Long File Name.text", "My Documents", "longname1.txt", "a.b.c"};
+  const std::vector<std::string> alone = shortNamesFor(few);
+
+  std::vector<std::string> more = few;
+  for (int i = 0; i < 500; ++i) more.push_back("other file " + std::to_string(i) + ".doc");
+  more.push_back("README~1.TXT");
+  std::vector<std::string> reversed(more.rbegin(), more.rend());
+  const std::vector<std::string> amongMore = shortNamesFor(more);
+  const std::vector<std::string> amongReversed = shortNamesFor(reversed);
+  for (std::size_t i = 0; i < few.size(); ++i) {
+    EXPECT_EQ(amongMore[i], alone[i]) << few[i];
+    EXPECT_EQ(amongReversed[reversed.size() - 1 - i], alone[i]) << few[i];
+  }
+}
+
+TEST(ShortNamesForTest, ManyNamesOfOneStemGetDistinctShortNamesThatFit) {
+  for (const int count : {12, 100000}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> host;
+    for (int i = 0; i < count; ++i) host.push_back("verylongname" + std::to_string(i) + ".text");
+    host.push_back("VERYLO~1.TEX");  // a real short name that looks like an alias
+    const std::vector<std::string> dos = shortNamesFor(host);
+    EXPECT_EQ(dos.back(), "VERYLO~1.TEX");
+    std::set<std::string> distinct(dos.begin(), dos.end());
+    EXPECT_EQ(distinct.size(), dos.size());
+    for (std::size_t i = 0; i + 1 < dos.size(); ++i) {
+      ASSERT_TRUE(isShortName(dos[i])) << dos[i];
+      const std::size_t tilde = dos[i].find('~');
+      ASSERT_NE(tilde, std::string::npos) << dos[i];
+      EXPECT_EQ(dos[i].substr(0, tilde), std::string("VERYLONG").substr(0, tilde)) << dos[i];
+      EXPECT_TRUE(dos[i].ends_with(".TEX")) << dos[i];
+    }
+  }
 }
 
 }  // namespace

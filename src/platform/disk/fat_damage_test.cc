@@ -1,9 +1,11 @@
-// Damaged images: a made image with single bytes patched. Every kind of damage
-// must come back as a DOS hardware error code, never as a hang or an endless tree.
+// Damaged images: a made image with single bytes patched. Damage in files
+// leaves every listing whole; damage in the directories comes back as a DOS
+// hardware error code where it is met, never as a hang or an endless tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +22,12 @@ using testing::shellQuoted;
 
 bool isHardwareError(int code) { return code >= 150 && code <= 162; }
 
-// Walks the tree as the catalogue does, down the names each listing returns
-// (names starting with "." skipped): the first non-zero code, or 0. The walk
-// has a bound of its own so that a fault in the drive fails the test instead
-// of hanging it.
-int walkTree(Drive& drive, std::vector<std::string>& path, int& calls) {
+// Walks the tree as the catalogue does and as `mdir -/` lists it: each
+// directory's listing whole (the label left out), then down the subdirectory
+// names it returned (names starting with "." skipped). The first non-zero
+// code, or 0; listed collects the entries when given. The walk has a bound of
+// its own so that a fault in the drive fails the test instead of hanging it.
+int walkTree(Drive& drive, std::vector<std::string>& path, int& calls, std::vector<DirectoryEntry>* listed) {
   if (++calls > 10000 || path.size() > 64) {
     ADD_FAILURE() << "the tree does not end";
     return -1;
@@ -32,19 +35,29 @@ int walkTree(Drive& drive, std::vector<std::string>& path, int& calls) {
   std::vector<DirectoryEntry> entries;
   if (const int result = drive.readDirectory(path, entries); result != 0) return result;
   for (const DirectoryEntry& entry : entries) {
+    if (listed != nullptr && (entry.attributes & 0x08) == 0) listed->push_back(entry);
+  }
+  for (const DirectoryEntry& entry : entries) {
     if ((entry.attributes & 0x10) == 0 || (entry.attributes & 0x08) != 0 || entry.name.starts_with(".")) continue;
     path.push_back(entry.name);
-    const int result = walkTree(drive, path, calls);
+    const int result = walkTree(drive, path, calls, listed);
     path.pop_back();
     if (result != 0) return result;
   }
   return 0;
 }
 
-int walkTree(Drive& drive) {
+int walkTree(Drive& drive, std::vector<DirectoryEntry>* listed = nullptr) {
   std::vector<std::string> path;
   int calls = 0;
-  return walkTree(drive, path, calls);
+  return walkTree(drive, path, calls, listed);
+}
+
+std::string upperCased(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
 }
 
 // A 720K image holding SUB\INNER\DEEP, WIDE (a directory of two clusters) and
@@ -69,6 +82,7 @@ class DamagedImageTest : public testing::FatToolsTest {
     ASSERT_EQ(testing::mtools("mcopy", image(), files + " ::/WIDE/").exitCode, 0);
     testing::writeHostFile(temp_.file("big"), std::string(3000, 'b'));
     ASSERT_EQ(testing::mtools("mcopy", image(), shellQuoted(temp_.file("big")) + " ::/BIG.BIN").exitCode, 0);
+    ASSERT_EQ(testing::mtools("mlabel", image(), "::DAMAGED").exitCode, 0);
     ASSERT_EQ(fsckExit(), 0) << "the image is sound before it is patched";
 
     figures_ = testing::parseFsck(testing::runShell("fsck.fat -n -v " + shellQuoted(image())).output);
@@ -136,26 +150,6 @@ class DamagedImageTest : public testing::FatToolsTest {
   platform::testing::VirtualClock clock_;
 };
 
-struct Damage {
-  const char* name;
-  void (*patch)(DamagedImageTest&);
-};
-
-class DamageTest : public DamagedImageTest, public ::testing::WithParamInterface<Damage> {};
-
-TEST_P(DamageTest, IsAHardwareErrorForTheWholeTree) {
-  GetParam().patch(*this);
-  ASSERT_NE(fsckExit(), 0) << "fsck.fat finds the damage";
-
-  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
-  const int code = walkTree(drive);
-  EXPECT_TRUE(isHardwareError(code)) << code;
-  std::vector<DirectoryEntry> entries;
-  EXPECT_TRUE(isHardwareError(drive.readDirectory({"SUB", "INNER"}, entries)));
-  std::string label;
-  EXPECT_TRUE(isHardwareError(drive.findVolumeLabel(label)));
-}
-
 // The cluster at index in the chain of the slot named name11.
 std::uint32_t cluster(DamagedImageTest& t, std::string_view name11, int index) {
   std::uint32_t c = t.startCluster(t.slot(name11));
@@ -163,13 +157,107 @@ std::uint32_t cluster(DamagedImageTest& t, std::string_view name11, int index) {
   return c;
 }
 
+struct Damage {
+  const char* name;
+  void (*patch)(DamagedImageTest&);
+};
+
+// Damage in files only: listing never follows a file's chain, so the disk
+// lists whole, as DOS and mdir list it, label and free space included.
+class FileDamageTest : public DamagedImageTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(FileDamageTest, ListsEveryEntryAsMdirDoes) {
+  GetParam().patch(*this);
+  ASSERT_NE(fsckExit(), 0) << "fsck.fat finds the damage";
+  const testing::ToolRun mdir = testing::mtools("mdir", image(), "-/ -a ::");
+  ASSERT_EQ(mdir.exitCode, 0) << mdir.output;
+  const testing::MdirListing theirs = testing::parseMdir(mdir.output);
+  const auto before = testing::readFileBytes(image());
+
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
+  std::vector<DirectoryEntry> ours;
+  ASSERT_EQ(walkTree(drive, &ours), 0);
+  ASSERT_EQ(ours.size(), theirs.entries.size());
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    SCOPED_TRACE(theirs.entries[i].name);
+    EXPECT_EQ(ours[i].name, upperCased(theirs.entries[i].name));
+    EXPECT_EQ((ours[i].attributes & 0x10) != 0, theirs.entries[i].isDirectory);
+    if (!theirs.entries[i].isDirectory) {
+      EXPECT_EQ(ours[i].size, theirs.entries[i].size);
+    }
+  }
+  std::string label;
+  EXPECT_EQ(drive.findVolumeLabel(label), 0);
+  EXPECT_EQ(label, "DAMAGED    ");
+  EXPECT_EQ(drive.freeSpace(), theirs.bytesFree);
+  EXPECT_EQ(testing::readFileBytes(image()), before) << "reading writes nothing";
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Patches, DamageTest,
+    Patches, FileDamageTest,
     ::testing::Values(
         Damage{"FileChainLoops",
                [](DamagedImageTest& fixture) {
                  fixture.setLink(cluster(fixture, "BIG     BIN", 2), static_cast<std::uint16_t>(cluster(fixture, "BIG     BIN", 0)));
                }},
+        Damage{"FileStartsPastTheLastCluster",
+               [](DamagedImageTest& fixture) {
+                 fixture.setStartCluster(fixture.slot("BIG     BIN"), 715);  // clusters are 2 .. 714
+               }},
+        Damage{"FileLinkPastTheLastCluster",
+               [](DamagedImageTest& fixture) {
+                 fixture.setLink(cluster(fixture, "BIG     BIN", 0), 900);
+               }},
+        Damage{"FreeMarkInsideAFileChain",
+               [](DamagedImageTest& fixture) {
+                 fixture.setLink(cluster(fixture, "BIG     BIN", 1), 0);
+               }},
+        Damage{"BadMarkInsideAFileChain",
+               [](DamagedImageTest& fixture) {
+                 fixture.setLink(cluster(fixture, "BIG     BIN", 0), 0xFF7);
+               }},
+        Damage{"FileChainRunsIntoADirectory",
+               [](DamagedImageTest& fixture) {
+                 fixture.setLink(cluster(fixture, "BIG     BIN", 1), static_cast<std::uint16_t>(cluster(fixture, "WIDE       ", 0)));
+               }},
+        Damage{"FileStartsInADirectory",
+               [](DamagedImageTest& fixture) {
+                 fixture.setStartCluster(fixture.slot("BIG     BIN"), static_cast<std::uint16_t>(cluster(fixture, "SUB        ", 0)));
+               }},
+        Damage{"FilesShareClusters",
+               [](DamagedImageTest& fixture) {
+                 const std::size_t first = fixture.slotInside(fixture.slot("WIDE       "), "E0         ");
+                 fixture.setStartCluster(first, fixture.startCluster(fixture.slot("BIG     BIN")));
+               }},
+        Damage{"ImageCutAfterItsData",
+               // The tail holds no data, as image tools leave it.
+               [](DamagedImageTest& fixture) { std::filesystem::resize_file(fixture.image(), 400 * 1024); }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// Damage in the directories themselves: the damaged directory cannot be read
+// (158, sector not found), the ones above it still list, the walk that reaches
+// it ends with the code, and nothing is written, a label write included.
+class DirectoryDamageTest : public DamagedImageTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DirectoryDamageTest, IsSectorNotFoundWhereTheWalkMeetsIt) {
+  GetParam().patch(*this);
+  ASSERT_NE(fsckExit(), 0) << "fsck.fat finds the damage";
+  const auto before = testing::readFileBytes(image());
+
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
+  EXPECT_EQ(walkTree(drive), 158);
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive.readDirectory({}, entries), 0) << "the root lists";
+  EXPECT_FALSE(entries.empty());
+  std::string label;
+  EXPECT_EQ(drive.findVolumeLabel(label), 0);
+  EXPECT_EQ(drive.renameVolumeLabel("NEW        "), 158) << "a damaged disk is not written";
+  EXPECT_EQ(testing::readFileBytes(image()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patches, DirectoryDamageTest,
+    ::testing::Values(
         Damage{"DirectoryChainLoops",
                [](DamagedImageTest& fixture) {
                  fixture.setLink(cluster(fixture, "WIDE       ", 1), static_cast<std::uint16_t>(cluster(fixture, "WIDE       ", 0)));
@@ -186,40 +274,25 @@ INSTANTIATE_TEST_SUITE_P(
                  fixture.setStartCluster(fixture.slotInside(inner, "DEEP       "), fixture.startCluster(sub));
                }},
         Damage{"DirectoryAtClusterZero",
-               [](DamagedImageTest& fixture) {
-                 fixture.setStartCluster(fixture.slot("SUB        "), 0);
-               }},
+               [](DamagedImageTest& fixture) { fixture.setStartCluster(fixture.slot("SUB        "), 0); }},
         Damage{"DirectoryAtClusterOne",
-               [](DamagedImageTest& fixture) {
-                 fixture.setStartCluster(fixture.slot("SUB        "), 1);
-               }},
-        Damage{"FileStartsPastTheLastCluster",
-               [](DamagedImageTest& fixture) {
-                 fixture.setStartCluster(fixture.slot("BIG     BIN"), 715);  // clusters are 2 .. 714
-               }},
-        Damage{"LinkPastTheLastCluster",
-               [](DamagedImageTest& fixture) {
-                 fixture.setLink(cluster(fixture, "BIG     BIN", 0), 900);
-               }},
-        Damage{"FreeMarkInsideAChain",
-               [](DamagedImageTest& fixture) {
-                 fixture.setLink(cluster(fixture, "BIG     BIN", 1), 0);
-               }},
-        Damage{"ReservedMarkInsideAChain",
-               [](DamagedImageTest& fixture) {
-                 fixture.setLink(cluster(fixture, "WIDE       ", 0), 0xFF0);
-               }},
-        Damage{"BadMarkInsideAChain",
-               [](DamagedImageTest& fixture) {
-                 fixture.setLink(cluster(fixture, "BIG     BIN", 0), 0xFF7);
-               }},
+               [](DamagedImageTest& fixture) { fixture.setStartCluster(fixture.slot("SUB        "), 1); }},
+        Damage{"DirectoryStartsPastTheLastCluster",
+               [](DamagedImageTest& fixture) { fixture.setStartCluster(fixture.slot("WIDE       "), 715); }},
+        Damage{"DirectoryLinkPastTheLastCluster",
+               [](DamagedImageTest& fixture) { fixture.setLink(cluster(fixture, "WIDE       ", 0), 900); }},
+        Damage{"FreeMarkInsideADirectoryChain",
+               [](DamagedImageTest& fixture) { fixture.setLink(cluster(fixture, "WIDE       ", 0), 0); }},
+        Damage{"ReservedMarkInsideADirectoryChain",
+               [](DamagedImageTest& fixture) { fixture.setLink(cluster(fixture, "WIDE       ", 0), 0xFF0); }},
         Damage{"TwoSubdirectoriesOfOneName",
+               [](DamagedImageTest& fixture) { fixture.renameSlot(fixture.slot("WIDE       "), "SUB        "); }},
+        Damage{"DirectoryPastTheEndOfACutImage",
+               // WIDE's second cluster and all after it are cut off.
                [](DamagedImageTest& fixture) {
-                 fixture.renameSlot(fixture.slot("WIDE       "), "SUB        ");
-               }},
-        Damage{"TruncatedImage",
-               [](DamagedImageTest& fixture) {
-                 std::filesystem::resize_file(fixture.image(), 400 * 1024);
+                 const std::uint32_t second = cluster(fixture, "WIDE       ", 1);
+                 std::filesystem::resize_file(fixture.image(),
+                                              fixture.figures_.dataOffset + (second - 2) * fixture.figures_.clusterBytes);
                }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
@@ -266,15 +339,91 @@ TEST_F(DamagedImageTest, AnImageCutInsideTheBootSectorIsSectorNotFound) {
   EXPECT_EQ(drive.readDirectory({}, entries), 158);
 }
 
-TEST_F(DamagedImageTest, FilesSharingClustersAreListedAsDosListsThem) {
-  // Cross-linked files are damage fsck.fat reports, but the directories stay sound.
-  const std::size_t wide = slot("WIDE       ");
-  const std::size_t first = slotInside(wide, "E0         ");
-  ASSERT_NE(first, std::string::npos);
-  setStartCluster(first, startCluster(slot("BIG     BIN")));
+// A medium that goes away after a number of reads: every read after that
+// answers 152, as a drive whose diskette was taken out.
+class VanishingSource final : public ImageSource {
+ public:
+  VanishingSource(std::vector<std::uint8_t> bytes, int readsBeforeGone)
+      : inner_(std::move(bytes), false), left_(readsBeforeGone) {}
+  int open() override { return left_ > 0 ? 0 : 152; }
+  void close() override {}
+  bool writable() const override { return false; }
+  std::uint64_t size() const override { return inner_.size(); }
+  int read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
+    if (left_ <= 0) return 152;
+    --left_;
+    return inner_.read(offset, bytes);
+  }
+  int write(std::uint64_t, std::span<const std::uint8_t>) override { return 150; }
+  int flush() override { return 0; }
+
+ private:
+  MemoryImageSource inner_;
+  int left_;
+};
+
+TEST_F(DamagedImageTest, AMediumTakenOutMidWalkIsNotReady) {
+  // Boot sector, FAT and root take three reads; the first subdirectory finds the drive empty.
+  FatImageDrive drive(std::make_unique<VanishingSource>(testing::readFileBytes(image()), 3), clock_);
+  std::vector<DirectoryEntry> entries;
+  ASSERT_EQ(drive.readDirectory({}, entries), 0);
+  EXPECT_EQ(walkTree(drive), 152);
+  EXPECT_EQ(drive.readDirectory({"SUB"}, entries), 152);
+  EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(DamagedImageTest, AnImageCutInsideTheRootDirectoryIsSectorNotFound) {
+  std::filesystem::resize_file(image(), figures_.rootOffset + 64);
   ASSERT_NE(fsckExit(), 0);
   FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
-  EXPECT_EQ(walkTree(drive), 0);
+  EXPECT_EQ(drive.capacity(), 730112) << "the boot sector and the FAT are whole";
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive.readDirectory({}, entries), 158);
+  std::string label;
+  EXPECT_EQ(drive.findVolumeLabel(label), 158);
+}
+
+// Diskettes formatted before DOS 2 carry no BPB; DOS reads them by the media
+// byte at the FAT's start. Each format is made with its BPB, listed, and then
+// its BPB cleared: the figures and the listings stay the same.
+class NoBpbTest : public testing::FatToolsTest, public ::testing::WithParamInterface<int> {
+ protected:
+  platform::testing::VirtualClock clock_;
+};
+
+TEST_P(NoBpbTest, ReadsByTheMediaByte) {
+  const std::string image = temp_.file("old.img");
+  ASSERT_EQ(testing::formatImage(image, GetParam()).exitCode, 0);
+  ASSERT_EQ(testing::mtools("mmd", image, "::/SUB").exitCode, 0);
+  testing::writeHostFile(temp_.file("F.TXT"), "old");
+  ASSERT_EQ(testing::mtools("mcopy", image, shellQuoted(temp_.file("F.TXT")) + " ::/SUB/F.TXT").exitCode, 0);
+
+  FatImageDrive withBpb(std::make_unique<FileImageSource>(image), clock_);
+  std::vector<DirectoryEntry> expected;
+  ASSERT_EQ(walkTree(withBpb, &expected), 0);
+  ASSERT_EQ(expected.size(), 4u);  // SUB . .. F.TXT
+  const std::int32_t capacity = withBpb.capacity();
+  const std::int32_t free = withBpb.freeSpace();
+
+  testing::patchFile(image, 0x0B, std::vector<std::uint8_t>(0x3E - 0x0B, 0));
+  FatImageDrive withoutBpb(std::make_unique<FileImageSource>(image), clock_);
+  std::vector<DirectoryEntry> listed;
+  EXPECT_EQ(walkTree(withoutBpb, &listed), 0);
+  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(withoutBpb.capacity(), capacity);
+  EXPECT_EQ(withoutBpb.freeSpace(), free);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, NoBpbTest, ::testing::Values(160, 180, 320, 360),
+                         [](const auto& testCase) { return "K" + std::to_string(testCase.param); });
+
+TEST_F(DamagedImageTest, NoBpbAndAMediaByteOfNoOldFormatIsUnknownMedia) {
+  // 720K's media byte 0xF9 names a format that always has a BPB.
+  testing::patchFile(image(), 0x0B, std::vector<std::uint8_t>(0x3E - 0x0B, 0));
+  FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);
+  EXPECT_EQ(drive.capacity(), -1);
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive.readDirectory({}, entries), 157);
 }
 
 TEST(BigDamagedImageTest, ALoopOnAGigabyteFat16VolumeIsFoundAtOnce) {

@@ -92,6 +92,37 @@ void encodeBootSector(const BootSector& boot, std::span<std::uint8_t, kBootSecto
   putArray(bytes, 0x36, boot.fileSystemType);
 }
 
+std::optional<BootSector> standardBootSector(std::uint8_t mediaByte) {
+  struct Geometry {
+    std::uint8_t media;
+    std::uint16_t sectors, sectorsPerTrack, heads;
+    std::uint8_t sectorsPerCluster;
+    std::uint16_t rootEntries, sectorsPerFat;
+  };
+  static constexpr Geometry kFormats[] = {
+      {0xFE, 320, 8, 1, 1, 64, 1},
+      {0xFC, 360, 9, 1, 1, 64, 2},
+      {0xFF, 640, 8, 2, 2, 112, 1},
+      {0xFD, 720, 9, 2, 2, 112, 2},
+  };
+  for (const Geometry& g : kFormats) {
+    if (g.media != mediaByte) continue;
+    BootSector boot;
+    boot.bytesPerSector = 512;
+    boot.sectorsPerCluster = g.sectorsPerCluster;
+    boot.reservedSectors = 1;
+    boot.fatCount = 2;
+    boot.rootEntries = g.rootEntries;
+    boot.totalSectors16 = g.sectors;
+    boot.mediaDescriptor = g.media;
+    boot.sectorsPerFat = g.sectorsPerFat;
+    boot.sectorsPerTrack = g.sectorsPerTrack;
+    boot.heads = g.heads;
+    return boot;
+  }
+  return std::nullopt;
+}
+
 std::uint64_t Layout::usedFatBytes() const {
   const std::uint64_t entries = std::uint64_t{clusterCount} + kFirstCluster;
   return type == FatType::Fat12 ? (entries * 3 + 1) / 2 : entries * 2;

@@ -44,6 +44,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -143,6 +144,14 @@ enum class LayoutFault {
   FatTooSmall,        // the FAT cannot hold an entry for every cluster
   TooManyClusters,    // 65525 clusters or more: FAT32, not read here
 };
+
+// The BPB DOS assumes for a diskette without one (the formats from before
+// DOS 2), by its media byte: 0xFE 160K (8 sectors a track, one side, 1
+// sector per cluster, 64 root entries, 1 sector per FAT), 0xFC 180K (9
+// sectors, one side, 1, 64, 2), 0xFF 320K (8 sectors, two sides, 2, 112, 1),
+// 0xFD 360K (9 sectors, two sides, 2, 112, 2); 512-byte sectors, one reserved
+// sector and two FATs in all four. None for any other byte.
+std::optional<BootSector> standardBootSector(std::uint8_t mediaByte);
 
 // Checks the BPB and, when it is sound, fills layout. Answers the first fault found.
 LayoutFault computeLayout(const BootSector& boot, Layout& layout);

@@ -42,7 +42,7 @@ int FatImageDrive::layoutReady() {
 
 int FatImageDrive::treeReady() {
   if (const int result = layoutReady(); result != 0) return result;
-  if (!treeResult_) treeResult_ = volume_.loadTree(*source_);
+  if (!treeResult_) treeResult_ = volume_.loadRoot(*source_);
   return *treeResult_;
 }
 
@@ -57,8 +57,8 @@ std::int32_t FatImageDrive::freeSpace() {
 int FatImageDrive::readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
   if (const int result = treeReady(); result != 0) return result;
-  const FatVolume::Directory* directory = volume_.find(path);
-  if (directory == nullptr) return dos::kPathNotFound;
+  const FatVolume::Directory* directory = nullptr;
+  if (const int result = volume_.find(*source_, path, directory); result != 0) return result;
   entries = directory->entries;
   return 0;
 }
@@ -74,6 +74,7 @@ int FatImageDrive::findVolumeLabel(std::string& label) {
 
 int FatImageDrive::writableTree() {
   if (const int result = treeReady(); result != 0) return result;
+  if (const int result = volume_.checkTree(*source_); result != 0) return result;
   return source_->writable() ? 0 : dos::kWriteProtected;
 }
 
@@ -135,7 +136,7 @@ int FatImageDrive::writeRootSlot(std::size_t slot, const fat::DirEntry& entry) {
 }
 
 int FatImageDrive::writeBootLabel(std::string_view label) {
-  if (!volume_.boot().hasLabelField()) return 0;
+  if (volume_.fromMediaByte() || !volume_.boot().hasLabelField()) return 0;
   fat::Name11 field;
   field.fill(' ');
   std::copy_n(label.begin(), std::min(label.size(), field.size()), field.begin());

@@ -2,17 +2,20 @@
 // floppy drive reads like an image) or an image in memory.
 //
 // Nothing is opened until the first call. The boot sector and the FAT are then
-// read for the space figures, and the whole directory tree is read and checked
-// at the first directory or label call (see FatVolume); all of it is kept
-// until reset(), which closes the medium so that the next call reads it afresh.
+// read for the space figures, the root directory at the first directory or
+// label call, and each subdirectory when it is first listed (see FatVolume);
+// all of it is kept until reset(), which closes the medium so that the next
+// call reads it afresh.
 //
 // Result codes:
 //   readDirectory   0; 3 path not found (no such subdirectory); 152 drive not
 //                   ready (the medium is missing or cannot be opened);
 //                   157 unknown media type (a boot sector whose BPB does not
-//                   describe a FAT12/FAT16 medium); 158 sector not found (a
-//                   damaged FAT or directory tree, or an image shorter than
-//                   its layout); 161 device read fault (the host read failed).
+//                   describe a FAT12/FAT16 medium and no known media byte);
+//                   158 sector not found (a damaged directory on the path, or
+//                   one that lies past the end of a cut image); 161 device
+//                   read fault (the host read failed). Damage in files' chains
+//                   is no error: listings never follow them.
 //   capacity, freeSpace   bytes, at most 2,147,483,647; -1 whenever the boot
 //                   sector or the FAT cannot be had (any of the codes above).
 //   findVolumeLabel 0 and the label's 11 characters; 18 when there is none;
@@ -21,12 +24,14 @@
 //                   opened read-only); 5 access denied for create when the
 //                   root directory has no free slot or already holds a label;
 //                   18 for rename and delete when there is no label; 160 device
-//                   write fault; the codes of readDirectory. A refusal writes
-//                   nothing.
+//                   write fault; the codes of readDirectory for any directory
+//                   of the tree (a disk whose directories are damaged is not
+//                   written). A refusal writes nothing.
 //
 // A label is written in place: the root-directory entry (attribute 0x08, the
 // 11 characters as given, cluster 0, the clock's date and time), and the
-// boot sector's label field when its extended signature says it has one;
+// boot sector's label field when its extended signature says it has one (a
+// disk read by its media byte has no such field);
 // deleting marks the entry deleted and sets the boot field to "NO NAME    ".
 #pragma once
 
@@ -62,7 +67,8 @@ class FatImageDrive final : public Drive {
  private:
   int layoutReady();
   int treeReady();
-  // Checks common to every label write: the tree is sound and the medium writable.
+  // Checks common to every label write: every directory of the tree can be
+// read and the medium is writable.
   int writableTree();
   int writeRootSlot(std::size_t slot, const fat::DirEntry& entry);
   int keepEndAfter(std::size_t slot);

@@ -240,4 +240,13 @@ void FatToolsTest::SetUp() {
                                << " (install the Debian packages mtools and dosfstools)";
 }
 
+bool isAliasOf(const std::string& name, std::string_view form) {
+  const std::size_t mark = form.find('#');
+  if (mark == std::string_view::npos) return name == form;
+  const std::string_view head = form.substr(0, mark), tail = form.substr(mark + 1);
+  if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return false;
+  const std::string digits = name.substr(head.size(), name.size() - head.size() - tail.size());
+  return digits[0] != '0' && digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace platform::disk::testing

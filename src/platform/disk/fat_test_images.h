@@ -89,6 +89,10 @@ FsckFigures parseFsck(const std::string& output);
 // word, time hour << 11 | minute << 5 | second / 2 in the low word.
 std::uint32_t packed(int year, int month, int day, int hour, int minute, int second);
 
+// Whether name is an alias of the form given, where "#" stands for the
+// number: one or more digits, the first not 0 ("LONGFI~#.TXT").
+bool isAliasOf(const std::string& name, std::string_view form);
+
 // Fails the test that uses it when a tool is missing, naming the tools.
 class FatToolsTest : public ::testing::Test {
  protected:

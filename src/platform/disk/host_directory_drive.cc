@@ -15,18 +15,16 @@
 #include "platform/disk/host_time.h"
 
 namespace platform::disk {
+
 namespace {
+
+using host_directory::Identity;
+using host_directory::Resolved;
 
 struct HostEntry {
   std::string hostName;
   std::string dosName;
   struct stat status;
-};
-
-struct Identity {
-  dev_t device;
-  ino_t inode;
-  friend bool operator==(const Identity&, const Identity&) = default;
 };
 
 Identity identityOf(const struct stat& status) { return {status.st_dev, status.st_ino}; }
@@ -35,10 +33,14 @@ std::string joined(const std::string& directory, const std::string& name) { retu
 
 int listingFailure(int error) { return error == ENOENT || error == ENOTDIR ? dos::kPathNotFound : dos::kAccessDenied; }
 
-// The names in the directory other than "." and "..", sorted by bytes.
-int readNames(const std::string& directory, std::vector<std::string>& names) {
+// The entries of the directory as they are listed, sorted by host name, with
+// their DOS names. ancestors holds the identities of the directory and of
+// every directory above it. Each entry is looked up relative to the open
+// directory, so no path is resolved again per entry.
+int listHost(const std::string& directory, const std::vector<Identity>& ancestors, std::vector<HostEntry>& entries) {
   DIR* stream = ::opendir(directory.c_str());
   if (stream == nullptr) return listingFailure(errno);
+  std::vector<std::string> names;
   int result = 0;
   for (;;) {
     errno = 0;
@@ -47,34 +49,39 @@ int readNames(const std::string& directory, std::vector<std::string>& names) {
       if (errno != 0) result = dos::kAccessDenied;
       break;
     }
-    const std::string name = item->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
   }
-  ::closedir(stream);
   std::sort(names.begin(), names.end());
-  return result;
-}
-
-// The entries of the directory as they are listed, with their DOS names.
-// ancestors holds the identities of the directory and of every directory above it.
-int listHost(const std::string& directory, const std::vector<Identity>& ancestors, std::vector<HostEntry>& entries) {
-  std::vector<std::string> names;
-  if (const int result = readNames(directory, names); result != 0) return result;
+  const int descriptor = ::dirfd(stream);
   std::vector<std::string> kept;
-  for (const std::string& name : names) {
-    HostEntry entry{name, {}, {}};
-    if (::stat(joined(directory, name).c_str(), &entry.status) != 0) continue;
+  for (std::string& name : names) {
+    HostEntry entry{std::move(name), {}, {}};
+    if (::fstatat(descriptor, entry.hostName.c_str(), &entry.status, 0) != 0) continue;
     const bool isDirectory = S_ISDIR(entry.status.st_mode);
     if (!isDirectory && !S_ISREG(entry.status.st_mode)) continue;
     if (isDirectory && std::find(ancestors.begin(), ancestors.end(), identityOf(entry.status)) != ancestors.end()) {
       continue;
     }
+    kept.push_back(entry.hostName);
     entries.push_back(std::move(entry));
-    kept.push_back(name);
   }
+  ::closedir(stream);
+  if (result != 0) return result;
   const std::vector<std::string> dosNames = shortNamesFor(kept);
   for (std::size_t i = 0; i < entries.size(); ++i) entries[i].dosName = dosNames[i];
   return 0;
+}
+
+// The key a listed path is remembered by: its names in upper case.
+std::vector<std::string> keyOf(const std::vector<std::string>& path, std::size_t length) {
+  std::vector<std::string> key(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
+  for (std::string& name : key) {
+    for (char& c : name) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+  return key;
 }
 
 DirectoryEntry listed(const std::string& name, const struct stat& status, bool hidden) {
@@ -88,6 +95,20 @@ DirectoryEntry listed(const std::string& name, const struct stat& status, bool h
   constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::uint32_t>::max());
   entry.size = isDirectory ? 0 : static_cast<std::uint32_t>(std::min(static_cast<std::uint64_t>(status.st_size), kLargest));
   return entry;
+}
+
+// Remembers where the subdirectories in the listing of path[0, depth) lead.
+void remember(std::map<std::vector<std::string>, Resolved>& resolved, const std::vector<std::string>& path,
+              std::size_t depth, const Resolved& directory, const std::vector<HostEntry>& listing) {
+  std::vector<std::string> key = keyOf(path, depth);
+  for (const HostEntry& entry : listing) {
+    if (!S_ISDIR(entry.status.st_mode)) continue;
+    Resolved child{joined(directory.hostPath, entry.hostName), directory.ancestors, directory.hostPath};
+    child.ancestors.push_back(identityOf(entry.status));
+    key.push_back(entry.dosName);
+    resolved[key] = std::move(child);
+    key.pop_back();
+  }
 }
 
 }  // namespace
@@ -106,37 +127,56 @@ std::int32_t HostDirectoryDrive::freeSpace() {
   return clampedBytes(std::uint64_t{figures.f_bavail} * figures.f_frsize);
 }
 
+void HostDirectoryDrive::reset() { resolved_.clear(); }
+
 int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  struct stat status {};
-  if (::stat(root_.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return dos::kDriveNotReady;
+  struct stat rootStatus {};
+  if (::stat(root_.c_str(), &rootStatus) != 0 || !S_ISDIR(rootStatus.st_mode)) return dos::kDriveNotReady;
 
-  // Walk down by the listed names; each step lists the directory it leaves.
-  std::string directory = root_;
-  std::vector<Identity> ancestors{identityOf(status)};
-  struct stat parent = status;
+  // Start from the deepest directory on the path resolved before that is
+  // still the same directory; walk down from there by the listed names, each
+  // step listing the directory it leaves.
+  Resolved here{root_, {identityOf(rootStatus)}, root_};
+  struct stat status = rootStatus;
+  std::size_t depth = path.size();
+  for (; depth > 0; --depth) {
+    const auto known = resolved_.find(keyOf(path, depth));
+    if (known == resolved_.end()) continue;
+    struct stat now {};
+    if (::stat(known->second.hostPath.c_str(), &now) == 0 && S_ISDIR(now.st_mode) &&
+        identityOf(now) == known->second.ancestors.back() && known->second.ancestors.front() == identityOf(rootStatus)) {
+      here = known->second;
+      status = now;
+      break;
+    }
+    resolved_.erase(known);
+  }
   std::vector<HostEntry> listing;
-  for (const std::string& component : path) {
+  for (std::size_t step = depth; step < path.size(); ++step) {
     listing.clear();
-    if (const int result = listHost(directory, ancestors, listing); result != 0) return result;
+    if (const int result = listHost(here.hostPath, here.ancestors, listing); result != 0) return result;
+    remember(resolved_, path, step, here, listing);
     const auto found = std::find_if(listing.begin(), listing.end(), [&](const HostEntry& e) {
-      return S_ISDIR(e.status.st_mode) && equalIgnoringCase(e.dosName, component);
+      return S_ISDIR(e.status.st_mode) && equalIgnoringCase(e.dosName, path[step]);
     });
     if (found == listing.end()) return dos::kPathNotFound;
-    directory = joined(directory, found->hostName);
-    parent = status;
+    here = resolved_.at(keyOf(path, step + 1));
     status = found->status;
-    ancestors.push_back(identityOf(status));
   }
 
   listing.clear();
-  if (const int result = listHost(directory, ancestors, listing); result != 0) return result;
+  if (const int result = listHost(here.hostPath, here.ancestors, listing); result != 0) return result;
+  remember(resolved_, path, path.size(), here, listing);
   if (!path.empty()) {
+    struct stat parent {};
+    if (::stat(here.parentPath.c_str(), &parent) != 0) parent = status;
     for (DirectoryEntry dot : {listed(".", status, false), listed("..", parent, false)}) {
       dot.attributes = attr::kDirectory;
       entries.push_back(dot);
     }
   }
+  entries.reserve(entries.size() + listing.size());
   for (const HostEntry& entry : listing) entries.push_back(listed(entry.dosName, entry.status, entry.hostName[0] == '.'));
   return 0;
 }

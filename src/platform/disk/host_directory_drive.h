@@ -17,7 +17,9 @@
 //
 // Result codes of readDirectory: 0; 3 path not found (a name that lists no
 // subdirectory); 5 access denied (a directory that cannot be read);
-// 152 drive not ready (the root directory is gone). Nothing is cached.
+// 152 drive not ready (the root directory is gone). Listings are read afresh
+// at every call; only where a listed path leads is kept (until reset), and
+// checked before use.
 // capacity and freeSpace come from the host file system's figures (free: the
 // space an unprivileged user may take), at most 2,147,483,647, -1 when the
 // root cannot be queried. A host directory has no volume label: the find
@@ -25,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,11 +36,27 @@
 
 namespace platform::disk {
 
+namespace host_directory {
+struct Identity {
+  std::uint64_t device;
+  std::uint64_t inode;
+  friend bool operator==(const Identity&, const Identity&) = default;
+};
+
+// A host directory a listed path leads to.
+struct Resolved {
+  std::string hostPath;
+  std::vector<Identity> ancestors;  // the root's first, the directory's own last
+  std::string parentPath;
+};
+}  // namespace host_directory
+
 class HostDirectoryDrive final : public Drive {
  public:
   explicit HostDirectoryDrive(std::string hostRoot);
 
-  void reset() override {}
+  // Forgets the host directories that listed names were resolved to.
+  void reset() override;
   std::int32_t capacity() override;
   std::int32_t freeSpace() override;
   int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override;
@@ -49,6 +68,11 @@ class HostDirectoryDrive final : public Drive {
 
  private:
   std::string root_;
+  // Where listed paths (by their names in upper case) lead, kept until reset()
+  // so that a walk down the tree does not list every directory above again.
+  // Each is checked against the host (the same directory by device and
+  // inode, under the same root) before it is used.
+  std::map<std::vector<std::string>, host_directory::Resolved> resolved_;
 };
 
 }  // namespace platform::disk

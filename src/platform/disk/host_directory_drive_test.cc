@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,9 +50,11 @@ TEST_F(HostDirectoryDriveTest, ListsByHostNameWithAliasesForWhatIsNoShortName) {
   }
   makeDirectory("Sub Dir");
   const std::vector<DirectoryEntry> root = list({});
-  // Byte order of the host names: ".hidden" "Long..." "NOEXT" "README.TXT" "Sub Dir" "UPPER..." "a.b.c" "readme.txt".
-  EXPECT_EQ(names(root), (std::vector<std::string>{"HIDDEN~1", "LONGFI~1.TEX", "NOEXT", "README.TXT", "SUBDIR~1",
-                                                   "UPPER~1.TOO", "AB~1.C", "README~1.TXT"}));
+  // Byte order of the host names: ".hidden" "Long..." "NOEXT" "README.TXT" "Sub Dir" "UPPER..." "a.b.c" "readme.txt";
+  // "readme.txt" cannot show as README.TXT, which is taken.
+  const char* forms[] = {"HIDDEN~#", "LONGFI~#.TEX", "NOEXT", "README.TXT", "SUBDIR~#", "UPPER~#.TOO", "AB~#.C", "README~#.TXT"};
+  ASSERT_EQ(root.size(), std::size(forms));
+  for (std::size_t i = 0; i < root.size(); ++i) EXPECT_TRUE(testing::isAliasOf(root[i].name, forms[i])) << root[i].name;
   EXPECT_EQ(root[0].attributes, 0x02) << "a name starting with a dot is hidden";
   EXPECT_EQ(root[3].attributes, 0x00);
   EXPECT_EQ(root[4].attributes, 0x10);
@@ -62,17 +65,42 @@ TEST_F(HostDirectoryDriveTest, ListsByHostNameWithAliasesForWhatIsNoShortName) {
 TEST_F(HostDirectoryDriveTest, SubdirectoriesStartWithDotEntriesAndResolveByAlias) {
   makeDirectory("Sub Dir/inner");
   writeHostFile(at("Sub Dir/inner/file.txt"), "abc");
-  for (const std::vector<std::string>& path :
-       {std::vector<std::string>{"SUBDIR~1", "INNER~1"}, std::vector<std::string>{"subdir~1", "Inner~1"}}) {
+  writeHostFile(at("Sub Dir/inner/long name.txt"), "abc");
+  const std::string sub = list({})[0].name;
+  ASSERT_TRUE(testing::isAliasOf(sub, "SUBDIR~#")) << sub;
+  std::string lower = sub;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const std::vector<std::string>& path : {std::vector<std::string>{sub, "INNER"}, std::vector<std::string>{lower, "Inner"}}) {
     const std::vector<DirectoryEntry> inner = list(path);
-    EXPECT_EQ(names(inner), (std::vector<std::string>{".", "..", "FILE~1.TXT"}));
+    ASSERT_EQ(inner.size(), 4u);
+    EXPECT_EQ(names(inner)[0], ".");
+    EXPECT_EQ(names(inner)[1], "..");
+    EXPECT_EQ(names(inner)[2], "FILE.TXT");
+    EXPECT_TRUE(testing::isAliasOf(inner[3].name, "LONGNA~#.TXT")) << inner[3].name;
     EXPECT_EQ(inner[0].attributes, 0x10);
     EXPECT_EQ(inner[1].attributes, 0x10);
   }
   std::vector<DirectoryEntry> entries;
   EXPECT_EQ(drive_.readDirectory({"Sub Dir"}, entries), 3) << "the host name is not the listed name";
   EXPECT_EQ(drive_.readDirectory({"NOWHERE"}, entries), 3);
-  EXPECT_EQ(drive_.readDirectory({"SUBDIR~1", "INNER~1", "FILE~1.TXT"}, entries), 3) << "a file is no directory";
+  EXPECT_EQ(drive_.readDirectory({sub, "INNER", "FILE.TXT"}, entries), 3) << "a file is no directory";
+}
+
+TEST_F(HostDirectoryDriveTest, EveryListingIsFreshAndAReplacedDirectoryIsFoundAgain) {
+  makeDirectory("docs/old");
+  writeHostFile(at("docs/readme.txt"), "");
+  EXPECT_EQ(names(list({"DOCS"})), (std::vector<std::string>{".", "..", "OLD", "README.TXT"}));
+  EXPECT_EQ(names(list({"DOCS", "OLD"})), (std::vector<std::string>{".", ".."}));
+
+  writeHostFile(at("docs/NEW.TXT"), "");
+  std::filesystem::remove_all(at("docs/old"));
+  makeDirectory("docs/old");  // another directory of the same name
+  writeHostFile(at("docs/old/IN.TXT"), "");
+  EXPECT_EQ(names(list({"DOCS"})), (std::vector<std::string>{".", "..", "NEW.TXT", "OLD", "README.TXT"}));
+  EXPECT_EQ(names(list({"DOCS", "OLD"})), (std::vector<std::string>{".", "..", "IN.TXT"}));
+  std::filesystem::remove_all(at("docs"));
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive_.readDirectory({"DOCS", "OLD"}, entries), 3);
 }
 
 TEST_F(HostDirectoryDriveTest, TimesArePackedInLocalTimeAndClampedToTheDosRange) {
