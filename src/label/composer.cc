@@ -107,9 +107,12 @@ void Composer::composeLabel() {
       } else {
         LabelPage& last = *list_.lastPage();
         last.commentLines = 1;
-        lineOf(last, n) = std::string(kCommentsLine) + std::string(static_cast<std::size_t>(last.width) - kCommentsLine.size(), ' ');
+        std::string& line = lineOf(last, n);
+        line.assign(static_cast<std::size_t>(last.width), ' ');
+        writeIntoLine(line, 1, kCommentsLine);
         list_.commentStart = {&last, n, 1};
         list_.commentCursor = list_.commentStart;
+        // Comments are not carried over yet: reflowComments does nothing.
         if (oldFirst != nullptr && (oldFirst->format == LabelFormat::MultipleColumns || oldFirst->fileLines == 0))
           reflowComments(oldChain);
         LabelPage& end = *list_.lastPage();
@@ -118,6 +121,7 @@ void Composer::composeLabel() {
     } else {
       // 8.
       setCommentsBeside();
+      // Comments are not carried over yet: matchComments does nothing.
       if (oldFirst != nullptr && oldFirst->format != LabelFormat::MultipleColumns && oldFirst->fileLines > 0)
         matchComments(oldChain);
     }

@@ -155,6 +155,22 @@ TEST_F(ComposerTest, RootOfSevenFilesTakesThreeRowsWithoutASubdirectory) {
   EXPECT_EQ(composer.columnStride(), 13);
 }
 
+TEST_F(ComposerTest, ThreeColumnsOnAThreeAndAHalfInchLabel) {
+  settings.labelSize = LabelSize::ThreeHalfInch;
+  addFiles(disk.root, 7);
+  composer.composeLabel();
+  EXPECT_EQ(composer.columnsPerLine(), 3);
+  EXPECT_EQ(composer.columnStride(), 13);
+  expectBody(*list.firstPage(), {{4, row(39, {{1, name(1)}, {14, name(4)}, {27, name(7)}})},
+                                 {5, row(39, {{1, name(2)}, {14, name(5)}})},
+                                 {6, row(39, {{1, name(3)}, {14, name(6)}})},
+                                 {7, comments()}});
+  settings.labelFormat = LabelFormat::SingleColumn;
+  composer.composeLabel();
+  EXPECT_EQ(composer.columnsPerLine(), 1);
+  EXPECT_EQ(composer.columnStride(), 13);
+}
+
 TEST_F(ComposerTest, RootOfSevenFilesTakesTwoRowsWithASubdirectory) {
   addFiles(disk.root, 3);
   addDir(disk.root, "SUB");

@@ -48,9 +48,10 @@ class LabelList {
   LabelPage* shownPage = nullptr;    // the page in the preview
   LabelPage* pageToRedraw = nullptr;  // drawn by the main loop after the command, then none
 
-  // The comment area. A position whose page is none means there is no
-  // comment area to edit (an empty list, or a composition that ran out of
-  // memory before it could open one).
+  // The comment area. Positions whose page is none mean there is no
+  // comment area (an empty list, or a composition that ran out of memory
+  // before it could open one): the main screen still pages through the
+  // label, but keys that would type or move in comments beep.
   bool commentsBelow = true;
   TextPosition commentStart;
   TextPosition commentEnd;
@@ -71,8 +72,9 @@ class LabelList {
   // appends nothing. Answers whether the page was appended.
   bool newLabelPage();
   // The first free body line of lastPage; when lastPage is full (or there
-  // is no page) appends a page first and answers its first body line. Answers -1 with errorShown
-  // set when that page cannot be had. The caller counts the line it takes.
+  // is no page) appends a page first and answers its first body line.
+  // Answers -1 with errorShown set when that page cannot be had. The caller
+  // counts the line it takes.
   int nextFreeLine();
   // Frees every page of chain.
   static void freeLabelList(PageChain& chain) { chain.clear(); }
