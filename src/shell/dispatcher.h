@@ -2,6 +2,7 @@
 // screen's key loop.
 #pragma once
 
+#include "catalog/disk_reader.h"
 #include "messages/message_box.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -16,19 +17,21 @@ extern const ui::KeySet mainCommandKeys;
 // flag; all must outlive it.
 class Dispatcher {
  public:
-  Dispatcher(ui::Keyboard& keyboard, messages::MessageBox& messageBox, bool& quitRequested)
-      : keyboard_(keyboard), messageBox_(messageBox), quitRequested_(quitRequested) {}
+  Dispatcher(ui::Keyboard& keyboard, messages::MessageBox& messageBox, catalog::DiskReader& diskReader,
+             bool& quitRequested)
+      : keyboard_(keyboard), messageBox_(messageBox), diskReader_(diskReader), quitRequested_(quitRequested) {}
   Dispatcher(const Dispatcher&) = delete;
   Dispatcher& operator=(const Dispatcher&) = delete;
 
   // Runs the command of keyboard.lastKey, then clears errorShown so the next
-  // command starts afresh. F6 sets quitRequested; the other command keys do
-  // nothing until their commands exist.
+  // command starts afresh. Alt-A..Alt-E read drives A: to E:, F6 sets
+  // quitRequested; the other command keys do nothing until their commands exist.
   void dispatchCommand();
 
  private:
   ui::Keyboard& keyboard_;
   messages::MessageBox& messageBox_;
+  catalog::DiskReader& diskReader_;
   bool& quitRequested_;
 };
 

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "catalog/disk_catalog.h"
+#include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/composer.h"
+#include "label/label_list.h"
+#include "label/preview.h"
 #include "messages/message_box.h"
 #include "platform/dos_services.h"
 #include "platform/platform.h"
@@ -42,13 +47,13 @@ class Program {
   int barHighlight() const { return menuBar_.barHighlight(); }
   const catalog::CountryFormat& country() const { return nameDateText_.country; }
   platform::FileAccess fileOpenMode() const { return dos_.fileOpenMode(); }
+  const label::LabelList& labels() const { return labels_; }
 
  private:
   void startUp();
   void findProgramFile();
   void drawMainScreen();
   void runMainLoop();
-  void mainScreenKeys(const ui::KeySet& commandKeys);
   void shutDown();
 
   platform::DosServices dos_;
@@ -60,6 +65,11 @@ class Program {
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
   MenuBar menuBar_;
+  catalog::DiskCatalog catalog_;
+  label::LabelList labels_;
+  label::Composer composer_;
+  catalog::DiskReader diskReader_;
+  label::Preview preview_;
 
   bool quitRequested_ = false;
   std::string programPath_;
