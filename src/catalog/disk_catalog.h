@@ -18,6 +18,10 @@ namespace catalog {
 // own heap record, charged to the heap budget through `charge`; a directory
 // owns the entries of its own list through `children`.
 struct FileEntry {
+  // What one entry is charged to the heap budget: the record as the program
+  // lays it out (name 9, ext 4, order 2, next 4, flag 1, children/timestamp 4).
+  static constexpr std::size_t kRecordBytes = 24;
+
   std::string name;          // up to 8 characters, upper case, no trailing blanks
   std::string ext;           // up to 3 characters, no dot; empty when the name has none
   std::uint16_t order = 0;   // position in its directory as read, from 1
@@ -32,6 +36,11 @@ struct FileEntry {
 inline constexpr std::size_t kVolumeLabelLength = 11;
 inline constexpr std::size_t kLabelTitleLength = 23;
 inline constexpr int kCatalogDrives = 5;  // A: to E:
+// The most entries one directory contributes; the composer's reference array
+// holds no more. A read keeps the first ones in directory order.
+inline constexpr std::size_t kMaxDirectoryEntries = 8000;
+// The longest path text a read builds ("A:\DIR\SUB").
+inline constexpr std::size_t kMaxPathLength = 255;
 
 // The wildcard filters that collapse matching files into one line on the
 // label. Each filter is shaped as a file entry: name and ext hold the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,15 +40,28 @@ class DiskReader {
   // catalogue are discarded first; a failed space query shows "Disk read
   // error - drive X", a failed search its code's text, a refused entry
   // "Memory is full, operation cannot proceed", and each leaves the
-  // catalogue empty. Clears errorShown before composing.
+  // catalogue empty; so does a path longer than 255 characters ("Path not
+  // found", as the operating system's path limit gives). A directory with
+  // more than 8000 entries keeps its first 8000 in directory order, and
+  // after an otherwise good read kTooManyEntriesMessage is shown. Clears
+  // errorShown before composing.
   void readDrive(int drive);
+
+  static constexpr std::string_view kTooManyEntriesMessage =
+      "A directory has over 8000 entries: only the first 8000 are listed";
 
   // Resets the disks before a disk access. A Linux machine has no single
   // diskette drive standing for both A: and B:, so nothing more is needed.
   void fixSingleFloppyDrive(std::string_view path);
 
  private:
+  // Builds directory's list from the search of path, then reads its
+  // subdirectories depth-first; path is extended in place and cut back.
+  // Returns with errorShown set when the read is to be abandoned.
   void scanDirectory(FileEntry& directory, std::string& path);
+  // A new entry for the search result, charged to the heap; null (and the
+  // memory message shown) when it cannot be had.
+  std::unique_ptr<FileEntry> newEntry(const platform::SearchResult& found);
 
   platform::DosServices& dos_;
   platform::Heap& heap_;
@@ -56,6 +70,7 @@ class DiskReader {
   settings::Settings& settings_;
   LabelRebuilder* rebuilder_ = nullptr;
   std::uint8_t* readMenuChoice_ = nullptr;
+  bool directoryCut_ = false;  // this read left entries of a directory out
 };
 
 }  // namespace catalog
