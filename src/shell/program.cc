@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "platform/key_source.h"
+#include "shell/pick_list_settings.h"
 #include "shell/title_screen.h"
 
 namespace shell {
@@ -21,7 +22,16 @@ Program::Program(platform::Platform& platform)
       colors_(screen_),
       messageBox_(screen_, keyboard_, dos_, colors_.currentColors()),
       menuBar_(screen_, colors_.currentColors()),
-      dispatcher_(keyboard_, messageBox_, quitRequested_) {}
+      pickLists_(screen_, keyboard_, colors_.currentColors()),
+      pickListMessages_(messageBox_),
+      diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
+      dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
+  pickLists_.setServices(&pickListMessages_);
+  colors_.setChoiceMirror(&pickLists_.list(16).choice);
+  diskReader_.setReadMenuChoice(&pickLists_.list(1).choice);
+  // The label page a command marks for redrawing is drawn once the label preview is wired in.
+  dispatcher_.setMainScreen([this] { drawMainScreen(); }, {});
+}
 
 int Program::run() {
   try {
@@ -42,6 +52,7 @@ void Program::startUp() {
   screen_.hiddenCursor();
   findProgramFile();
   showTitleScreen(screen_, colors_.currentColors());
+  registerPickLists(pickLists_, settings_);
   nameDateText_.fillCountryFormat(dos_.countryInformation());
 }
 

@@ -4,8 +4,11 @@
 
 #include <string>
 
+#include "catalog/disk_catalog.h"
+#include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
 #include "messages/message_box.h"
+#include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -16,6 +19,7 @@
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/pick_list.h"
 
 namespace shell {
 
@@ -41,6 +45,8 @@ class Program {
   int colorSetChoice() const { return colors_.colorSetChoice(); }
   int barHighlight() const { return menuBar_.barHighlight(); }
   const catalog::CountryFormat& country() const { return nameDateText_.country; }
+  const ui::PickLists& pickLists() const { return pickLists_; }
+  const settings::Settings& settings() const { return settings_; }
 
  private:
   void startUp();
@@ -59,6 +65,10 @@ class Program {
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
   MenuBar menuBar_;
+  ui::PickLists pickLists_;
+  messages::PickListMessages pickListMessages_;
+  catalog::DiskCatalog catalog_;
+  catalog::DiskReader diskReader_;
 
   bool quitRequested_ = false;
   std::string programPath_;

@@ -150,6 +150,7 @@ TEST(ProgramTest, TheKeyThatEndsTheTitleNeverReachesTheMainScreen) {
   TestPlatform test;
   test.keys.add(platform::PcKey{'x', 0}, 1210);
   test.keys.add(platform::PcKey{0, kF6}, 3000);
+  test.keys.add(platform::PcKey{'y', 0}, 3000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 0) << "'x' would have beeped on the main screen";
@@ -160,8 +161,9 @@ TEST(ProgramTest, KeysWithoutAMeaningBeepOnTheMainScreen) {
   TestPlatform test;
   test.keys.add(platform::PcKey{'x', 0}, 6000);
   test.keys.add(platform::PcKey{0, 72}, 6000);  // Up
-  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, does nothing yet
-  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, opens the Read menu
+  test.keys.add(platform::PcKey{0, kF6}, 6000);  // from the Read menu to the Quit menu
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 2);
@@ -171,6 +173,7 @@ TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheS
   TestPlatform test;
   test.presenter = platform::testing::GridPresenter(false, 0x9E);  // blink bit set under the cursor
   test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   const ScreenImage& last = test.presenter.shown();

@@ -14,6 +14,6 @@ for term in tmux-256color screen; do
   wait_for_text_at 1 2 "F1-Help"
   count="$(cells_in_default_background)"
   [[ "$count" == 0 ]] || fail "TERM=$term: $count cells of the main screen in the default background"
-  keys F6
+  keys F6 y
   wait_for_text 'e2e$'
 done
