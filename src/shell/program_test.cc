@@ -7,6 +7,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
@@ -235,6 +237,56 @@ TEST(ProgramTest, StartUpTakesTheCountryFormatFromTheCountryRecord) {
   Program program(test.platform);
   EXPECT_THROW(program.run(), KeyScriptExhausted);
   EXPECT_EQ(program.country(), (catalog::CountryFormat{1, '/', 'h', '.'}));
+}
+
+TEST(ProgramTest, AltZStepsThroughTheColourSetsFrom5To1WithTheWholeMainScreenRedrawn) {
+  TestPlatform test;
+  for (int i = 0; i < 4; ++i) test.keys.add(platform::PcKey{0, 44}, 6000);  // Alt-Z: sets 3, 4, 5, 1
+  std::vector<std::pair<int, CellGrid>> seen;  // the set in force and the screen, at each key wait
+  Program* running = nullptr;
+  test.presenter.onPresent = [&](const ScreenImage& image) {
+    if (running != nullptr) seen.emplace_back(running->colorSetChoice(), image.cells);
+  };
+  Program program(test.platform);
+  running = &program;
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.colorSetChoice(), 1);
+  EXPECT_EQ(program.pickLists().list(16).choice, 1) << "the colour list's choice is the set in force";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(firstDifference(seen.back().second, expectedMainScreen(colorSets[0])), "");
+  std::vector<int> sets;
+  for (const auto& [set, cells] : seen)
+    if (sets.empty() || sets.back() != set) sets.push_back(set);
+  EXPECT_EQ(sets, (std::vector<int>{2, 3, 4, 5, 1}));
+}
+
+TEST(ProgramTest, StartUpRegistersTheListsWithTheirChoicesInTheSettings) {
+  TestPlatform test(true);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.settings(), settings::Settings{});
+  EXPECT_EQ(program.settings().printer, 10);
+  EXPECT_EQ(program.pickLists().list(16).choice, 1) << "monochrome display: set 1";
+  for (int k = 1; k <= ui::kPickListCount; ++k) {
+    EXPECT_EQ(program.pickLists().list(k).frameTemplate.size(), program.pickLists().list(k).height) << "list " << k;
+    EXPECT_EQ(program.pickLists().list(k).choice, k == 12 ? 10 : 1) << "list " << k;
+  }
+}
+
+TEST(ProgramTest, TheQuitMenuOpensOnNoAndEscLeavesTheProgramRunning) {
+  TestPlatform test;
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{27, 0}, 6000);   // Esc: back to the main screen
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{13, 0}, 6000);   // Enter on "No"
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting in the third Quit menu
+  EXPECT_FALSE(program.quitRequested());
+  EXPECT_EQ(program.barHighlight(), 6);
+  const CellGrid& cells = test.presenter.shown().cells;
+  EXPECT_EQ(rowText(cells, 3, 53, 13), "\xB3 No        \xB3");
+  EXPECT_EQ(cells.at(3, 55).attribute, colorSets[1][7]) << "\"No\" highlighted";
 }
 
 TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {

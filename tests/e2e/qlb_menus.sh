@@ -1,8 +1,8 @@
 # The pull-down menus in a real terminal: each opened with its F key and
 # walked with Left and Right (wrapping between Read and Quit), a drive read by
 # typing its digit in the Read menu with its message shown over the menu,
-# "Rename volume" before any read, a signal or Ctrl-C with a menu open, and
-# quitting with F6 and Y, the terminal given back as it was.
+# "Rename volume" before any read, a resize, a signal or Ctrl-C with a menu
+# open, and quitting with F6 and Y, the terminal given back as it was.
 source "$E2E_LIB"
 start_pane 80 25
 
@@ -85,6 +85,19 @@ sleep 0.3
 quit_shown || fail "Ctrl-C closed the Quit menu"
 keys Escape
 wait_until "the Quit menu to close" no_menu_shown
+
+# A terminal made too small and then large again with a menu open shows the menu whole again.
+keys F3
+menu_is print
+tm resize-window -t e2e -x 70 -y 22
+wait_for_text "Quillabel needs at least 80 x 25"
+tm resize-window -t e2e -x 80 -y 25
+menu_is print
+text_is_at 8 20 "│ 6. Select port                 │" || fail "the Print menu is not repainted whole"
+text_is_at 9 20 "└────────────────────────────────┘" || fail "the Print menu is not repainted whole"
+text_is_at 1 20 "F3-Print" || fail "the bar is not repainted"
+keys Escape
+wait_until "the Print menu to close" no_menu_shown
 
 # F6 and Y end the program with status 0 and the terminal restored.
 keys F6
