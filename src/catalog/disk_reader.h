@@ -43,8 +43,9 @@ class DiskReader {
   // catalogue empty; so does a path longer than 255 characters ("Path not
   // found", as the operating system's path limit gives). A directory with
   // more than 8000 entries keeps its first 8000 in directory order, and
-  // after an otherwise good read kTooManyEntriesMessage is shown. Clears
-  // errorShown before composing.
+  // after an otherwise good read kTooManyEntriesMessage is shown; fileCount
+  // stops at 65535. errorShown is cleared when the read begins (after the
+  // drive check) and again before composing.
   void readDrive(int drive);
 
   static constexpr std::string_view kTooManyEntriesMessage =

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -32,8 +33,9 @@ const std::uint32_t kFileTime = disktest::packed(1989, 1, 5, 9, 4, 30);
 
 // A drive that forwards every call to a real one, except that the listing
 // of a chosen number (counting every directory listing from 1) fails with a
-// chosen code, the medium can be taken out from a chosen listing on, and
-// extra entries can be put at the end of the root's listing.
+// chosen code, the medium can be taken out from a chosen listing on, extra
+// entries can be put at the end of the root's listing, and a test can give
+// the listings of directories the image does not hold.
 class FaultyDrive final : public platform::Drive {
  public:
   explicit FaultyDrive(std::unique_ptr<platform::Drive> inner) : inner_(std::move(inner)) {}
@@ -42,6 +44,8 @@ class FaultyDrive final : public platform::Drive {
   int failCode = 0;
   int removeAtListing = 0;  // 0: the medium stays in
   std::vector<DirectoryEntry> extraRootEntries;
+  // Answers true when it has filled entries for path itself.
+  std::function<bool(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries)> madeUpListing;
   int listings = 0;
 
   void reset() override { inner_->reset(); }
@@ -54,6 +58,7 @@ class FaultyDrive final : public platform::Drive {
       entries.clear();
       return removed_ ? platform::dos::kDriveNotReady : failCode;
     }
+    if (madeUpListing && madeUpListing(path, entries)) return 0;
     const int result = inner_->readDirectory(path, entries);
     if (result == 0 && path.empty()) entries.insert(entries.end(), extraRootEntries.begin(), extraRootEntries.end());
     return result;
@@ -586,6 +591,30 @@ TEST_F(DiskReaderTest, MemoryRunningOutAtEachEntryLeavesAnEmptyCatalogue) {
       expectConsistent();
     }
   }
+}
+
+TEST_F(DiskReaderTest, TheFileCountStopsAtItsLargestValue) {
+  // Nine directories of 8000 files: 72,000 files, more than 16 bits count.
+  const std::string img = image("many.img");
+  format(img, 1440);
+  FaultyDrive& drive = mapFaulty(1, img);
+  drive.madeUpListing = [](const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
+    entries.clear();
+    if (path.empty()) {
+      for (int d = 1; d <= 9; ++d) entries.push_back({"D" + std::to_string(d), 0x10, 0, 0});
+    } else {
+      entries.push_back({".", 0x10, 0, 0});
+      entries.push_back({"..", 0x10, 0, 0});
+      for (int f = 1; f <= 8000; ++f) entries.push_back({"F" + std::to_string(f) + ".TXT", 0x20, kFileTime, 1});
+    }
+    return true;
+  };
+
+  EXPECT_TRUE(read(1).empty());
+  EXPECT_EQ(catalog.fileCount, 65535);
+  ASSERT_EQ(catalog.root.children.size(), 9u);
+  EXPECT_EQ(catalog.root.children[8]->children.size(), 8000u);
+  EXPECT_EQ(tp.heap.used(), (9 + 9 * 8000) * FileEntry::kRecordBytes);
 }
 
 struct HostCase {

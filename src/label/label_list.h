@@ -3,7 +3,9 @@
 // program share on them.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "catalog/disk_catalog.h"
 #include "catalog/name_date_text.h"
@@ -14,9 +16,25 @@
 
 namespace label {
 
+// Bytes each page is charged to the heap: the size of its record in a
+// comments file.
+inline constexpr std::size_t kLabelPageBytes = 734;
+
+// Writes text over line from column (counting from 1) on, replacing what is
+// there; characters that would fall beyond the line's end are dropped, so a
+// line keeps its width.
+void writeIntoLine(std::string& line, int column, std::string_view text);
+
 // Holds references to the heap pages are charged to, the message box, the
 // catalogue, the settings and the date text; all must outlive it. Lives for
 // the whole run and starts with no pages.
+//
+// An empty list (no page at all) happens only when the first page of a
+// composition could not be had. Then every comment position names no page;
+// the main screen draws no page in the preview area (it stays blank, without
+// paging hints), edits nothing (comment keys and paging keys beep) and still
+// takes the command keys, so the user can free memory or read another disk.
+// Whenever a position names a page, that page is in chain.
 class LabelList {
  public:
   LabelList(platform::Heap& heap, messages::MessageBox& messageBox, const catalog::DiskCatalog& catalog,
@@ -30,7 +48,10 @@ class LabelList {
   LabelPage* shownPage = nullptr;    // the page in the preview
   LabelPage* pageToRedraw = nullptr;  // drawn by the main loop after the command, then none
 
-  // The comment area.
+  // The comment area. Positions whose page is none mean there is no
+  // comment area (an empty list, or a composition that ran out of memory
+  // before it could open one): the main screen still pages through the
+  // label, but keys that would type or move in comments beep.
   bool commentsBelow = true;
   TextPosition commentStart;
   TextPosition commentEnd;
@@ -48,11 +69,12 @@ class LabelList {
   // the header templates with the catalogue's fields (or, for a sequence,
   // its date and time), number pageCount + 1. When the heap refuses the page
   // shows "Memory is full, operation cannot proceed" (errorShown set) and
-  // appends nothing.
-  void newLabelPage();
-  // The first free body line of lastPage; when lastPage is full appends a
-  // page first and answers its first body line. Answers -1 with errorShown
-  // set when that page cannot be had. The caller counts the line it takes.
+  // appends nothing. Answers whether the page was appended.
+  bool newLabelPage();
+  // The first free body line of lastPage; when lastPage is full (or there
+  // is no page) appends a page first and answers its first body line.
+  // Answers -1 with errorShown set when that page cannot be had. The caller
+  // counts the line it takes.
   int nextFreeLine();
   // Frees every page of chain.
   static void freeLabelList(PageChain& chain) { chain.clear(); }
@@ -61,6 +83,8 @@ class LabelList {
   void refreshLabelTexts();
   // False for the first page; otherwise whether every body line is blank.
   bool pageIsBlank(const LabelPage& page) const;
+  // Points all three comment positions at no page.
+  void clearCommentArea() { commentStart = commentEnd = commentCursor = TextPosition{}; }
 
  private:
   platform::Heap& heap_;

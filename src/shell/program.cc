@@ -22,15 +22,18 @@ Program::Program(platform::Platform& platform)
       colors_(screen_),
       messageBox_(screen_, keyboard_, dos_, colors_.currentColors()),
       menuBar_(screen_, colors_.currentColors()),
+      labels_(platform.heap, messageBox_, catalog_, settings_, nameDateText_),
+      composer_(labels_, catalog_, settings_, nameDateText_, platform.heap),
+      diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
+      preview_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, labels_, catalog_),
       pickLists_(screen_, keyboard_, colors_.currentColors()),
       pickListMessages_(messageBox_),
-      diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
+  diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
   colors_.setChoiceMirror(&pickLists_.list(16).choice);
   diskReader_.setReadMenuChoice(&pickLists_.list(1).choice);
-  // The label page a command marks for redrawing is drawn once the label preview is wired in.
-  dispatcher_.setMainScreen([this] { drawMainScreen(); }, {});
+  dispatcher_.setMainScreen([this] { drawMainScreen(); }, [this] { drawPageToRedraw(); });
 }
 
 int Program::run() {
@@ -54,6 +57,7 @@ void Program::startUp() {
   showTitleScreen(screen_, colors_.currentColors());
   registerPickLists(pickLists_, settings_);
   nameDateText_.fillCountryFormat(dos_.countryInformation());
+  composer_.composeLabel();  // the empty label of the still empty catalogue
 }
 
 // The program's own file may be one it can only read (an installed
@@ -70,29 +74,28 @@ void Program::drawMainScreen() {
   screen_.clearWindow();
   screen_.hiddenCursor();
   menuBar_.drawMenuBar(0);
+  preview_.drawLabelPage(labels_.shownPage != nullptr ? labels_.shownPage : labels_.firstPage());
 }
 
-// The main loop: draw the bar; let the main screen take keys until a command
-// key; blank the bar so only "F1-Help" shows while the command runs; run the command.
+// The main loop: draw the bar; let the main screen edit comments and page
+// through the label until a command key; blank the bar so only "F1-Help"
+// shows while the command runs; run the command, which draws the page it marked.
 void Program::runMainLoop() {
   quitRequested_ = false;
   messageBox_.errorShown = false;
   while (!quitRequested_) {
     menuBar_.drawMenuBar(0);
-    mainScreenKeys(mainCommandKeys);
+    preview_.mainScreenKeys(mainCommandKeys);
     menuBar_.clearMenuBar();
     dispatcher_.dispatchCommand();
   }
 }
 
-// Until the label preview takes over the main screen, its key loop only
-// waits for a command key; every other key has no meaning and beeps.
-void Program::mainScreenKeys(const ui::KeySet& commandKeys) {
-  for (;;) {
-    keyboard_.getKey();
-    if (commandKeys.contains(keyboard_.lastKey)) return;
-    keyboard_.beep();
-  }
+// Drawn by the dispatcher after every command. With no page left at all (a
+// composition that could not have its first page) the picture of the freed
+// label must go too.
+void Program::drawPageToRedraw() {
+  if (labels_.pageToRedraw != nullptr || labels_.shownPage == nullptr) preview_.drawLabelPage(labels_.pageToRedraw);
 }
 
 void Program::shutDown() {

@@ -7,6 +7,9 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/composer.h"
+#include "label/label_list.h"
+#include "label/preview.h"
 #include "messages/message_box.h"
 #include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
@@ -47,13 +50,14 @@ class Program {
   const catalog::CountryFormat& country() const { return nameDateText_.country; }
   const ui::PickLists& pickLists() const { return pickLists_; }
   const settings::Settings& settings() const { return settings_; }
+  const label::LabelList& labels() const { return labels_; }
 
  private:
   void startUp();
   void findProgramFile();
   void drawMainScreen();
+  void drawPageToRedraw();
   void runMainLoop();
-  void mainScreenKeys(const ui::KeySet& commandKeys);
   void shutDown();
 
   platform::DosServices dos_;
@@ -65,10 +69,13 @@ class Program {
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
   MenuBar menuBar_;
+  catalog::DiskCatalog catalog_;
+  label::LabelList labels_;
+  label::Composer composer_;
+  catalog::DiskReader diskReader_;
+  label::Preview preview_;
   ui::PickLists pickLists_;
   messages::PickListMessages pickListMessages_;
-  catalog::DiskCatalog catalog_;
-  catalog::DiskReader diskReader_;
 
   bool quitRequested_ = false;
   std::string programPath_;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/disk/drive_factory.h"
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
@@ -60,7 +61,13 @@ CellGrid expectedTitleScreen(const ColorSet& colors) {
   return g;
 }
 
-// The main screen: cleared in colour 0, row 1 in colour 1 with the six items.
+// The main screen: cleared in colour 0, row 1 in colour 1 with the six
+// items, and below it the empty label composed at start-up: a 5.25-inch
+// page (line 0 on row 8, text from column 9, each row framed by a blank on
+// either side in colour 3) with no title, the header templates with only
+// the date (1 January 1990, the test clock's day, in the built-in country
+// format), the rule on row 11, "Comments:" on line 3 (row 12), blank lines
+// down to row 18 and the status row 19 offering the next page at column 45.
 CellGrid expectedMainScreen(const ColorSet& colors) {
   CellGrid g;
   for (int i = 0; i < CellGrid::kCellCount; ++i) g[i] = Cell{' ', colors[0]};
@@ -69,6 +76,21 @@ CellGrid expectedMainScreen(const ColorSet& colors) {
                                                {"F4-Settings", 30}, {"F5-Other", 43}, {"F6-Quit", 53}};
   for (auto [text, column] : items)
     for (const char* p = text; *p != '\0'; ++p) g.at(1, column++).character = static_cast<std::uint8_t>(*p);
+
+  for (int row = 8; row <= 18; ++row)
+    for (int column = 8; column <= 73; ++column) g.at(row, column).attribute = colors[3];
+  auto put = [&](int row, int textColumn, std::string_view text) {
+    for (char ch : text) g.at(row, 8 + textColumn++).character = static_cast<std::uint8_t>(ch);
+  };
+  put(9, 1, "VOLUME LABEL:");
+  put(9, 29, "DATE:");
+  put(9, 35, "Jan. 1, 1990");
+  put(9, 50, "FILES:");
+  put(10, 1, "BYTES USED:");
+  put(10, 24, "BYTES FREE:");
+  put(11, 1, std::string(64, '\xC4'));
+  put(12, 1, "Comments:");
+  put(19, 37, "<PgDn> Next page");
   return g;
 }
 
@@ -113,7 +135,11 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
 
   const ScreenImage& main = test.presenter.shown();
   EXPECT_EQ(firstDifference(main.cells, expectedMainScreen(colors)), "");
-  EXPECT_EQ(main.cursorShape, CursorShape::Hidden);
+  // Waiting for a key, the main screen edits the "Comments:" line: the
+  // block cursor (insert mode) stands on its first editable column, 11.
+  EXPECT_EQ(main.cursorShape, CursorShape::Block);
+  EXPECT_EQ(main.cursorRow, 12);
+  EXPECT_EQ(main.cursorColumn, 19);
   EXPECT_EQ(program.barHighlight(), 0);
   EXPECT_EQ(program.screenState().textAttr, colors[0]);
   EXPECT_FALSE(program.screenState().checkBreak);
@@ -161,14 +187,70 @@ TEST(ProgramTest, TheKeyThatEndsTheTitleNeverReachesTheMainScreen) {
 
 TEST(ProgramTest, KeysWithoutAMeaningBeepOnTheMainScreen) {
   TestPlatform test;
-  test.keys.add(platform::PcKey{'x', 0}, 6000);
-  test.keys.add(platform::PcKey{0, 72}, 6000);  // Up
+  test.keys.add(platform::PcKey{27, 0}, 6000);  // Esc
+  test.keys.add(platform::PcKey{0, 72}, 6000);  // Up on the "Comments:" line, the first of the area
+  test.keys.add(platform::PcKey{0, 68}, 6000);  // F10
   test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, opens the Read menu
   test.keys.add(platform::PcKey{0, kF6}, 6000);  // from the Read menu to the Quit menu
   test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
-  EXPECT_EQ(test.presenter.bells(), 2);
+  EXPECT_EQ(test.presenter.bells(), 3);
+}
+
+TEST(ProgramTest, TypingOnTheMainScreenGoesOntoTheCommentsLine) {
+  TestPlatform test;
+  for (char c : std::string("Hi")) test.keys.add(platform::PcKey{static_cast<std::uint8_t>(c), 0}, 6000);
+  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2 leaves the key loop; coming back resumes at the same spot
+  test.keys.add(platform::PcKey{27, 0}, 6000);  // Esc closes the Read menu
+  test.keys.add(platform::PcKey{'!', 0}, 6000);
+  std::optional<ScreenImage> typed;
+  test.presenter.onPresent = [&](const ScreenImage& image) {
+    if (image.cells.at(12, 21).character == '!') typed = image;
+  };
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
+  Program program(test.platform);
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(test.presenter.bells(), 0);
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_EQ(rowText(typed->cells, 12, 8, 16), " Comments: Hi!  ");
+  EXPECT_EQ(typed->cells.at(12, 21).attribute, colorSets[1][3]);
+  EXPECT_EQ(program.labels().firstPage()->text[3].substr(0, 14), "Comments: Hi! ");
+  EXPECT_EQ(program.labels().commentCursor.column, 14);
+}
+
+TEST(ProgramTest, AReadWhoseLabelCannotHaveAPageLeavesNoPictureOfTheOldOne) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qlb-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "A.TXT") << "a";
+  TestPlatform test;
+  test.drives.map(1, platform::disk::openDrive(dir.string()));
+  std::vector<ScreenImage> shown;
+  bool budgetSet = false;
+  test.presenter.onPresent = [&](const ScreenImage& image) {
+    shown.push_back(image);
+    // Once the empty label is up: room for the file entry, not for a page
+    // once the old one is freed.
+    if (!budgetSet && image.cells.at(12, 9).character == 'C') {
+      test.heap.setBudget(test.heap.used() - 1);
+      budgetSet = true;
+    }
+  };
+  test.keys.add(platform::PcKey{0, 30}, 6000);   // Alt-A
+  test.keys.add(platform::PcKey{27, 0}, 7000);   // closes "Memory is full"
+  test.keys.add(platform::PcKey{'x', 0}, 8000);  // nothing to edit: beeps
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting on the main screen after the 'x'
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(program.labels().firstPage(), nullptr);
+  EXPECT_EQ(test.presenter.bells(), 1);
+  ASSERT_GE(shown.size(), 1u);
+  const CellGrid& waiting = shown.back().cells;
+  for (int row = 2; row <= 24; ++row)
+    for (int column = 1; column <= 80; ++column)
+      ASSERT_EQ(waiting.at(row, column), (Cell{' ', colorSets[1][0]})) << "row " << row << " column " << column;
 }
 
 TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheScreen) {
@@ -287,6 +369,30 @@ TEST(ProgramTest, TheQuitMenuOpensOnNoAndEscLeavesTheProgramRunning) {
   const CellGrid& cells = test.presenter.shown().cells;
   EXPECT_EQ(rowText(cells, 3, 53, 13), "\xB3 No        \xB3");
   EXPECT_EQ(cells.at(3, 55).attribute, colorSets[1][7]) << "\"No\" highlighted";
+}
+
+TEST(ProgramTest, AfterAReadFromTheReadMenuTheMenuIsGoneAndTheNewLabelsFirstPageShows) {
+  const auto dir = std::filesystem::temp_directory_path() / ("qlb-menu-read-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "ONE.TXT") << "one";
+  TestPlatform test;
+  test.drives.map(3, platform::disk::openDrive(dir.string()));
+  test.keys.add(platform::PcKey{0, 60}, 6000);   // F2
+  test.keys.add(platform::PcKey{'3', 0}, 6000);  // drive C, at once
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // back on the main screen
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(program.pickLists().list(1).choice, 3);
+  ASSERT_NE(program.labels().firstPage(), nullptr);
+  EXPECT_EQ(program.labels().shownPage, program.labels().firstPage());
+  const CellGrid& cells = test.presenter.shown().cells;
+  EXPECT_EQ(rowText(cells, 1, 1, 60), rowText(expectedMainScreen(colorSets[1]), 1, 1, 60)) << "the plain bar";
+  std::string labelArea;
+  for (int row = 2; row <= 25; ++row) labelArea += rowText(cells, row, 1, 80) + "\n";
+  EXPECT_EQ(labelArea.find("Read from Drive"), std::string::npos) << "the menu is gone";
+  EXPECT_NE(labelArea.find("ONE"), std::string::npos) << "the file of drive C is on the label shown";
+  EXPECT_EQ(rowText(cells, 3, 11, 1), " ") << "row 3 column 11 is outside the label, blank again";
 }
 
 TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {

@@ -72,9 +72,11 @@ read_shown || fail "the Read menu is not up while drive A is read"
 keys Enter
 wait_until "the Read menu to close" no_menu_shown
 
-# Typing 3 reads drive C, which holds a file: no message, the menu goes.
+# Typing 3 reads drive C, which holds a file: no message, the menu goes and
+# the new label shows the file.
 keys F2 3
 wait_until "the Read menu to close" no_menu_shown
+wait_for_text "ONE"
 screen_has "Error" && fail "reading drive C showed a message"
 
 # A typed Ctrl-C in a menu is a key like any other: the menu stays up.

@@ -1,0 +1,140 @@
+#include "label/entry_order.h"
+
+#include <algorithm>
+#include <array>
+
+namespace label {
+
+bool matchesPattern(std::string_view text, std::string_view pattern) {
+  const std::size_t common = std::min(text.size(), pattern.size());
+  for (std::size_t j = 0; j < common; ++j)
+    if (pattern[j] != text[j] && pattern[j] != '?') return pattern[j] == '*';
+  if (pattern.size() < text.size()) return false;
+  if (pattern.size() == text.size()) return true;
+  return pattern[text.size()] == '*';
+}
+
+bool matchesFilter(const catalog::FileEntry& entry, const catalog::FileEntry& filter) {
+  return matchesPattern(entry.name, filter.name) && matchesPattern(entry.ext, filter.ext);
+}
+
+bool entryPrecedes(const catalog::FileEntry& a, const catalog::FileEntry& b, settings::SortMethod method) {
+  if (a.isDirectory != b.isDirectory) return b.isDirectory;
+  // string_view compares by character codes as unsigned char, a beginning of
+  // the other text being the smaller.
+  const auto byName = [&] {
+    const int c = std::string_view(a.name).compare(b.name);
+    return c < 0 || (c == 0 && std::string_view(a.ext).compare(b.ext) <= 0);
+  };
+  switch (method) {
+    case settings::SortMethod::ByName:
+      return byName();
+    case settings::SortMethod::ByExtension: {
+      const int c = std::string_view(a.ext).compare(b.ext);
+      return c < 0 || (c == 0 && std::string_view(a.name).compare(b.name) <= 0);
+    }
+    case settings::SortMethod::ByDate: {
+      if (a.isDirectory) return byName();
+      // Packed date and time compare as one signed 32-bit number.
+      const auto ta = static_cast<std::int32_t>(a.timestamp);
+      const auto tb = static_cast<std::int32_t>(b.timestamp);
+      return ta < tb || (ta == tb && a.order <= b.order);
+    }
+    default:
+      return a.order <= b.order;
+  }
+}
+
+namespace {
+
+class HeapSorter {
+ public:
+  HeapSorter(std::span<const catalog::FileEntry*> a, settings::SortMethod method) : a_(a), method_(method) {}
+
+  void sort() {
+    const std::size_t n = a_.size();
+    if (n < 2) return;
+    std::size_t last = n - 1;
+    for (std::size_t i = n / 2 - 1; i >= 1; --i) {
+      t_ = a_[i];
+      siftDown(i, last);
+    }
+    t_ = a_[0];
+    while (last > 0) {
+      siftDown(0, last);
+      t_ = a_[last];
+      a_[last] = a_[0];
+      --last;
+    }
+    a_[0] = t_;
+  }
+
+ private:
+  bool precedes(const catalog::FileEntry* x, const catalog::FileEntry* y) const { return entryPrecedes(*x, *y, method_); }
+
+  // The slot at start is empty and t_ waits to be placed in the heap
+  // a_[start..last]. The hole first runs down to a leaf along the larger
+  // children without comparing t_, then t_ rises from there: about one
+  // comparison per level down and few up.
+  void siftDown(std::size_t start, std::size_t last) {
+    const std::size_t half = (last - 1) / 2;
+    std::size_t cur = start;
+    do {
+      std::size_t child = 2 * cur + 1;
+      if (child < last && precedes(a_[child], a_[child + 1])) ++child;
+      a_[cur] = a_[child];
+      cur = child;
+    } while (cur <= half);
+    do {
+      const std::size_t parent = (cur + 1) / 2 - 1;
+      if (precedes(t_, a_[parent])) break;
+      a_[cur] = a_[parent];
+      cur = parent;
+    } while (cur != start);
+    a_[cur] = t_;
+  }
+
+  std::span<const catalog::FileEntry*> a_;
+  settings::SortMethod method_;
+  const catalog::FileEntry* t_ = nullptr;
+};
+
+}  // namespace
+
+void sortEntries(std::span<const catalog::FileEntry*> a, settings::SortMethod method) { HeapSorter(a, method).sort(); }
+
+std::optional<PreparedEntries> prepareEntries(const catalog::FileEntry& directory, const catalog::DosFilters& filters,
+                                              settings::SortMethod method, platform::Heap& heap) {
+  const std::size_t count = directory.children.size();
+  PreparedEntries prepared;
+  prepared.charge = platform::HeapCharge::take(heap, count * kEntryReferenceBytes);
+  if (!prepared.charge && count > 0) return std::nullopt;
+  prepared.entries.reserve(count);
+
+  const std::size_t filterCount = std::min<std::size_t>(filters.filterCount, catalog::DosFilters::kMaxFilters);
+  std::array<bool, catalog::DosFilters::kMaxFilters> used{};
+  for (const auto& entry : directory.children) {
+    if (entry->isDirectory) {
+      prepared.entries.push_back(entry.get());
+      continue;
+    }
+    std::size_t matched = filterCount;
+    for (std::size_t i = 0; i < filterCount; ++i)
+      if (matchesFilter(*entry, filters.filters[i])) {
+        matched = i;
+        break;
+      }
+    if (matched == filterCount) {
+      prepared.entries.push_back(entry.get());
+      ++prepared.fileLike;
+    } else if (!used[matched]) {
+      used[matched] = true;
+      prepared.entries.push_back(&filters.filters[matched]);
+      ++prepared.fileLike;
+    }
+  }
+  sortEntries(prepared.entries, method);
+  return prepared;
+}
+
+}  // namespace label
