@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
+#include <utility>
 
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"

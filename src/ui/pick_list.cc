@@ -67,13 +67,10 @@ bool PickLists::openPickList(PickList& l) {
   // highlighted bar item.
   const std::uint8_t frame = l.menuStyle ? static_cast<std::uint8_t>((colors_[0] & 0xF0) | (colors_[2] >> 4))
                                          : colors_[4];
-  const auto line = [&](int i) -> std::string_view {
-    return static_cast<std::size_t>(i) < l.frameTemplate.size() ? std::string_view(l.frameTemplate[static_cast<std::size_t>(i)])
-                                                                 : std::string_view();
-  };
-  const std::string blankLine(l.width, ' ');
+  // A template line exactly the window's width (a missing or short line draws blanks).
   const auto lineOrBlank = [&](int i) {
-    std::string text(line(i));
+    std::string text;
+    if (static_cast<std::size_t>(i) < l.frameTemplate.size()) text = l.frameTemplate[static_cast<std::size_t>(i)];
     text.resize(l.width, ' ');
     return text;
   };
