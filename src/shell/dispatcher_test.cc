@@ -169,7 +169,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DispatcherTest, EscReturnsToTheMainScreenWithoutRunningAnything) {
   for (std::uint16_t f : {kF2, kF3, kF4, kF5, kF6}) {
-    lists.list(1).choice = 1;
     dispatch(f, {kDown, kEsc});
     EXPECT_FALSE(dispatcher.redispatch);
     EXPECT_TRUE(labelAreaRestored()) << "F key " << f;
