@@ -1,23 +1,168 @@
 #include "shell/dispatcher.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "ui/key_codes.h"
 
 namespace shell {
+namespace {
+
+// Pick lists of the five menus and their bar items.
+constexpr int kReadMenu = 1;
+constexpr int kPrintMenu = 2;
+constexpr int kSettingsMenu = 3;
+constexpr int kOtherMenu = 4;
+constexpr int kQuitMenu = 5;
+constexpr int kReadItem = 2;
+constexpr int kPrintItem = 3;
+constexpr int kSettingsItem = 4;
+constexpr int kOtherItem = 5;
+constexpr int kQuitItem = 6;
+constexpr int kColorSetList = 16;
+
+// The Other menu's item that renames the volume, and the Quit menu's "Yes".
+constexpr int kRenameVolume = 2;
+constexpr int kYes = 2;
+
+// The F key of menu-bar item n (1..6).
+constexpr std::uint16_t barKey(int item) { return static_cast<std::uint16_t>(ui::kF1 + item - 1); }
+
+}  // namespace
 
 const ui::KeySet mainCommandKeys{ui::kF1,   ui::kF2,   ui::kF3,   ui::kF4,   ui::kF5,   ui::kF6,  ui::kAltA,
                                  ui::kAltB, ui::kAltC, ui::kAltD, ui::kAltE, ui::kAltT, ui::kAltP, ui::kAltZ};
 
 void Dispatcher::dispatchCommand() {
-  // Alt-A, Alt-B, Alt-C, Alt-D, Alt-E: read drive 1..5.
-  constexpr std::uint16_t readKeys[] = {ui::kAltA, ui::kAltB, ui::kAltC, ui::kAltD, ui::kAltE};
-  if (const auto* key = std::find(std::begin(readKeys), std::end(readKeys), keyboard_.lastKey);
-      key != std::end(readKeys))
-    diskReader_.readDrive(static_cast<int>(key - std::begin(readKeys)) + 1);
-  if (keyboard_.lastKey == ui::kF6) quitRequested_ = true;
-  messageBox_.errorShown = false;
+  do {
+    redispatch = false;
+    runCommand();
+    if (drawPageToRedraw_) drawPageToRedraw_();
+    messageBox_.errorShown = false;
+  } while (redispatch);
+}
+
+void Dispatcher::runCommand() {
+  switch (keyboard_.lastKey) {
+    case ui::kF1:
+      if (helpOpener_ != nullptr) helpOpener_->showHelp(kMainHelpTopic);
+      break;
+    case ui::kF2: readMenu(); break;
+    case ui::kF3: printMenu(); break;
+    case ui::kF4: settingsMenu(); break;
+    case ui::kF5: otherMenu(); break;
+    case ui::kF6: quitMenu(); break;
+    case ui::kAltA: diskReader_.readDrive(1); break;
+    case ui::kAltB: diskReader_.readDrive(2); break;
+    case ui::kAltC: diskReader_.readDrive(3); break;
+    case ui::kAltD: diskReader_.readDrive(4); break;
+    case ui::kAltE: diskReader_.readDrive(5); break;
+    case ui::kAltT:  // the test label: printing comes later
+    case ui::kAltP:  // all labels: printing comes later
+      break;
+    case ui::kAltZ: nextColorSet(); break;
+    // Left and Right come only from an open menu, whose item is highlighted
+    // on the bar; they wrap between Read and Quit.
+    case ui::kLeft: {
+      const int item = menuBar_.barHighlight();
+      if (item < kReadItem) break;
+      keyboard_.lastKey = item == kReadItem ? barKey(kQuitItem) : barKey(item - 1);
+      redispatch = true;
+      break;
+    }
+    case ui::kRight: {
+      const int item = menuBar_.barHighlight();
+      if (item < kReadItem) break;
+      keyboard_.lastKey = item == kQuitItem ? barKey(kReadItem) : barKey(item + 1);
+      redispatch = true;
+      break;
+    }
+    default: break;
+  }
+}
+
+bool Dispatcher::openMenu(int barItem, int k) {
+  menuBar_.drawMenuBar(barItem);
+  return pickLists_.openPickList(pickLists_.list(k));
+}
+
+void Dispatcher::menuLeft() { redispatch = keyboard_.lastKey != ui::kEsc; }
+
+// The drive is read while the menu is still up, so the reader's messages
+// show over it; the new label is drawn once the menu has gone.
+void Dispatcher::readMenu() {
+  ui::PickList& menu = pickLists_.list(kReadMenu);
+  if (!openMenu(kReadItem, kReadMenu)) return;
+  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
+  if (item == 0)
+    menuLeft();
+  else
+    diskReader_.readDrive(item);
+  pickLists_.closePickList(menu);
+}
+
+void Dispatcher::printMenu() {
+  ui::PickList& menu = pickLists_.list(kPrintMenu);
+  if (!openMenu(kPrintItem, kPrintMenu)) return;
+  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
+  pickLists_.closePickList(menu);
+  if (item == 0) {
+    menuLeft();
+    return;
+  }
+  menuBar_.clearMenuBar();
+  // The print jobs, the manual and the printer and port dialogs come with
+  // the printing and settings commands.
+}
+
+void Dispatcher::settingsMenu() {
+  ui::PickList& menu = pickLists_.list(kSettingsMenu);
+  if (!openMenu(kSettingsItem, kSettingsMenu)) return;
+  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
+  pickLists_.closePickList(menu);
+  if (item == 0) {
+    menuLeft();
+    return;
+  }
+  menuBar_.clearMenuBar();
+  // The settings dialogs come with their own commands.
+}
+
+void Dispatcher::otherMenu() {
+  ui::PickList& menu = pickLists_.list(kOtherMenu);
+  if (!openMenu(kOtherItem, kOtherMenu)) return;
+  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
+  pickLists_.closePickList(menu);
+  if (item == 0) {
+    menuLeft();
+    return;
+  }
+  menuBar_.clearMenuBar();
+  if (item == kRenameVolume && catalog_.catalogDrive == 0) {
+    messageBox_.showMessage(kNoDiskMessage);
+    return;
+  }
+  // The title and rename dialogs, the comments files and the sequence form
+  // come with their own commands.
+}
+
+// A Quit menu that cannot be opened ends the program, as "Yes" would: the
+// user asked to leave and there is no memory to ask again.
+void Dispatcher::quitMenu() {
+  ui::PickList& menu = pickLists_.list(kQuitMenu);
+  if (!openMenu(kQuitItem, kQuitMenu)) {
+    quitRequested_ = true;
+    return;
+  }
+  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
+  if (item == kYes)
+    quitRequested_ = true;
+  else if (item == 0)
+    menuLeft();
+  pickLists_.closePickList(menu);
+}
+
+void Dispatcher::nextColorSet() {
+  const ui::PickList& list = pickLists_.list(kColorSetList);
+  colors_.selectColorSet(list.choice == list.count ? 1 : list.choice + 1);
+  if (drawMainScreen_) drawMainScreen_();
 }
 
 }  // namespace shell

@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "platform/key_source.h"
+#include "shell/pick_list_settings.h"
 #include "shell/title_screen.h"
 
 namespace shell {
@@ -25,8 +26,14 @@ Program::Program(platform::Platform& platform)
       composer_(labels_, catalog_, settings_, nameDateText_, platform.heap),
       diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
       preview_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, labels_, catalog_),
-      dispatcher_(keyboard_, messageBox_, diskReader_, quitRequested_) {
+      pickLists_(screen_, keyboard_, colors_.currentColors()),
+      pickListMessages_(messageBox_),
+      dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
+  pickLists_.setServices(&pickListMessages_);
+  colors_.setChoiceMirror(&pickLists_.list(16).choice);
+  diskReader_.setReadMenuChoice(&pickLists_.list(1).choice);
+  dispatcher_.setMainScreen([this] { drawMainScreen(); }, [this] { drawPageToRedraw(); });
 }
 
 int Program::run() {
@@ -48,6 +55,7 @@ void Program::startUp() {
   screen_.hiddenCursor();
   findProgramFile();
   showTitleScreen(screen_, colors_.currentColors());
+  registerPickLists(pickLists_, settings_);
   nameDateText_.fillCountryFormat(dos_.countryInformation());
   composer_.composeLabel();  // the empty label of the still empty catalogue
 }
@@ -71,7 +79,7 @@ void Program::drawMainScreen() {
 
 // The main loop: draw the bar; let the main screen edit comments and page
 // through the label until a command key; blank the bar so only "F1-Help"
-// shows while the command runs; run the command; draw the page it marked.
+// shows while the command runs; run the command, which draws the page it marked.
 void Program::runMainLoop() {
   quitRequested_ = false;
   messageBox_.errorShown = false;
@@ -80,10 +88,14 @@ void Program::runMainLoop() {
     preview_.mainScreenKeys(mainCommandKeys);
     menuBar_.clearMenuBar();
     dispatcher_.dispatchCommand();
-    // With no page left at all (a composition that could not have its first
-    // page) the picture of the freed label must go too.
-    if (labels_.pageToRedraw != nullptr || labels_.shownPage == nullptr) preview_.drawLabelPage(labels_.pageToRedraw);
   }
+}
+
+// Drawn by the dispatcher after every command. With no page left at all (a
+// composition that could not have its first page) the picture of the freed
+// label must go too.
+void Program::drawPageToRedraw() {
+  if (labels_.pageToRedraw != nullptr || labels_.shownPage == nullptr) preview_.drawLabelPage(labels_.pageToRedraw);
 }
 
 void Program::shutDown() {

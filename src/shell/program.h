@@ -11,6 +11,7 @@
 #include "label/label_list.h"
 #include "label/preview.h"
 #include "messages/message_box.h"
+#include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -21,6 +22,7 @@
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/pick_list.h"
 
 namespace shell {
 
@@ -47,12 +49,15 @@ class Program {
   int barHighlight() const { return menuBar_.barHighlight(); }
   const catalog::CountryFormat& country() const { return nameDateText_.country; }
   platform::FileAccess fileOpenMode() const { return dos_.fileOpenMode(); }
+  const ui::PickLists& pickLists() const { return pickLists_; }
+  const settings::Settings& settings() const { return settings_; }
   const label::LabelList& labels() const { return labels_; }
 
  private:
   void startUp();
   void findProgramFile();
   void drawMainScreen();
+  void drawPageToRedraw();
   void runMainLoop();
   void shutDown();
 
@@ -70,6 +75,8 @@ class Program {
   label::Composer composer_;
   catalog::DiskReader diskReader_;
   label::Preview preview_;
+  ui::PickLists pickLists_;
+  messages::PickListMessages pickListMessages_;
 
   bool quitRequested_ = false;
   std::string programPath_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/screen_assertions.h"
@@ -163,6 +164,7 @@ TEST(ProgramTest, TheKeyThatEndsTheTitleNeverReachesTheMainScreen) {
   TestPlatform test;
   test.keys.add(platform::PcKey{'x', 0}, 1210);
   test.keys.add(platform::PcKey{0, kF6}, 3000);
+  test.keys.add(platform::PcKey{'y', 0}, 3000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 0) << "'x' would have beeped on the main screen";
@@ -174,8 +176,9 @@ TEST(ProgramTest, KeysWithoutAMeaningBeepOnTheMainScreen) {
   test.keys.add(platform::PcKey{27, 0}, 6000);  // Esc
   test.keys.add(platform::PcKey{0, 72}, 6000);  // Up on the "Comments:" line, the first of the area
   test.keys.add(platform::PcKey{0, 68}, 6000);  // F10
-  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, does nothing yet
-  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{0, 60}, 6000);  // F2: a command key, opens the Read menu
+  test.keys.add(platform::PcKey{0, kF6}, 6000);  // from the Read menu to the Quit menu
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 3);
@@ -185,12 +188,14 @@ TEST(ProgramTest, TypingOnTheMainScreenGoesOntoTheCommentsLine) {
   TestPlatform test;
   for (char c : std::string("Hi")) test.keys.add(platform::PcKey{static_cast<std::uint8_t>(c), 0}, 6000);
   test.keys.add(platform::PcKey{0, 60}, 6000);  // F2 leaves the key loop; coming back resumes at the same spot
+  test.keys.add(platform::PcKey{27, 0}, 6000);  // Esc closes the Read menu
   test.keys.add(platform::PcKey{'!', 0}, 6000);
   std::optional<ScreenImage> typed;
   test.presenter.onPresent = [&](const ScreenImage& image) {
     if (image.cells.at(12, 21).character == '!') typed = image;
   };
   test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 0);
@@ -220,14 +225,13 @@ TEST(ProgramTest, AReadWhoseLabelCannotHaveAPageLeavesNoPictureOfTheOldOne) {
   test.keys.add(platform::PcKey{0, 30}, 6000);   // Alt-A
   test.keys.add(platform::PcKey{27, 0}, 7000);   // closes "Memory is full"
   test.keys.add(platform::PcKey{'x', 0}, 8000);  // nothing to edit: beeps
-  test.keys.add(platform::PcKey{0, kF6}, 9000);
   Program program(test.platform);
-  EXPECT_EQ(program.run(), 0);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting on the main screen after the 'x'
 
   EXPECT_EQ(program.labels().firstPage(), nullptr);
   EXPECT_EQ(test.presenter.bells(), 1);
-  ASSERT_GE(shown.size(), 2u);
-  const CellGrid& waiting = shown[shown.size() - 2].cells;  // before the shutdown's clearing
+  ASSERT_GE(shown.size(), 1u);
+  const CellGrid& waiting = shown.back().cells;
   for (int row = 2; row <= 24; ++row)
     for (int column = 1; column <= 80; ++column)
       ASSERT_EQ(waiting.at(row, column), (Cell{' ', colorSets[1][0]})) << "row " << row << " column " << column;
@@ -237,6 +241,7 @@ TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheS
   TestPlatform test;
   test.presenter = platform::testing::GridPresenter(false, 0x9E);  // blink bit set under the cursor
   test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{'y', 0}, 6000);
   Program program(test.platform);
   EXPECT_EQ(program.run(), 0);
   const ScreenImage& last = test.presenter.shown();
@@ -297,6 +302,78 @@ TEST(ProgramTest, StartUpTakesTheCountryFormatFromTheCountryRecord) {
   Program program(test.platform);
   EXPECT_THROW(program.run(), KeyScriptExhausted);
   EXPECT_EQ(program.country(), (catalog::CountryFormat{1, '/', 'h', '.'}));
+}
+
+TEST(ProgramTest, AltZStepsThroughTheColourSetsFrom5To1WithTheWholeMainScreenRedrawn) {
+  TestPlatform test;
+  for (int i = 0; i < 4; ++i) test.keys.add(platform::PcKey{0, 44}, 6000);  // Alt-Z: sets 3, 4, 5, 1
+  std::vector<std::pair<int, CellGrid>> seen;  // the set in force and the screen, at each key wait
+  Program* running = nullptr;
+  test.presenter.onPresent = [&](const ScreenImage& image) {
+    if (running != nullptr) seen.emplace_back(running->colorSetChoice(), image.cells);
+  };
+  Program program(test.platform);
+  running = &program;
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.colorSetChoice(), 1);
+  EXPECT_EQ(program.pickLists().list(16).choice, 1) << "the colour list's choice is the set in force";
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(sameCells(seen.back().second, expectedMainScreen(colorSets[0])));
+  std::vector<int> sets;
+  for (const auto& [set, cells] : seen)
+    if (sets.empty() || sets.back() != set) sets.push_back(set);
+  EXPECT_EQ(sets, (std::vector<int>{2, 3, 4, 5, 1}));
+}
+
+TEST(ProgramTest, StartUpRegistersTheListsWithTheirChoicesInTheSettings) {
+  TestPlatform test(true);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.settings(), settings::Settings{});
+  EXPECT_EQ(program.settings().printer, 10);
+  EXPECT_EQ(program.pickLists().list(16).choice, 1) << "monochrome display: set 1";
+  for (int k = 1; k <= ui::kPickListCount; ++k) {
+    EXPECT_EQ(program.pickLists().list(k).frameTemplate.size(), program.pickLists().list(k).height) << "list " << k;
+    EXPECT_EQ(program.pickLists().list(k).choice, k == 12 ? 10 : 1) << "list " << k;
+  }
+}
+
+TEST(ProgramTest, TheQuitMenuOpensOnNoAndEscLeavesTheProgramRunning) {
+  TestPlatform test;
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{27, 0}, 6000);   // Esc: back to the main screen
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  test.keys.add(platform::PcKey{13, 0}, 6000);   // Enter on "No"
+  test.keys.add(platform::PcKey{0, kF6}, 6000);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // waiting in the third Quit menu
+  EXPECT_FALSE(program.quitRequested());
+  EXPECT_EQ(program.barHighlight(), 6);
+  const CellGrid& cells = test.presenter.shown().cells;
+  EXPECT_EQ(rowText(cells, 3, 53, 65), "\xB3 No        \xB3");
+  EXPECT_EQ(cells.at(3, 55).attribute, colorSets[1][7]) << "\"No\" highlighted";
+}
+
+TEST(ProgramTest, AfterAReadFromTheReadMenuTheMenuIsGoneAndTheNewLabelsFirstPageShows) {
+  const platform::testing::TempDirectory dir;
+  dir.write("ONE.TXT", "one");
+  TestPlatform test;
+  test.drives.map(3, platform::disk::openDrive(dir.path(), test.clock));
+  test.keys.add(platform::PcKey{0, 60}, 6000);   // F2
+  test.keys.add(platform::PcKey{'3', 0}, 6000);  // drive C, at once
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);  // back on the main screen
+
+  EXPECT_EQ(program.pickLists().list(1).choice, 3);
+  ASSERT_NE(program.labels().firstPage(), nullptr);
+  EXPECT_EQ(program.labels().shownPage, program.labels().firstPage());
+  const CellGrid& cells = test.presenter.shown().cells;
+  EXPECT_EQ(rowText(cells, 1, 1, 60), rowText(expectedMainScreen(colorSets[1]), 1, 1, 60)) << "the plain bar";
+  std::string labelArea;
+  for (int row = 2; row <= 25; ++row) labelArea += rowText(cells, row, 1, 80) + "\n";
+  EXPECT_EQ(labelArea.find("Read from Drive"), std::string::npos) << "the menu is gone";
+  EXPECT_NE(labelArea.find("ONE"), std::string::npos) << "the file of drive C is on the label shown";
+  EXPECT_EQ(rowText(cells, 3, 11, 11), " ") << "row 3 column 11 is outside the label, blank again";
 }
 
 TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {

@@ -25,10 +25,18 @@ class CurrentColors {
   // screen's text attribute. Does not redraw.
   void selectColorSet(int n);
 
+  // The colour pick list's choice, set to the number of the set in force
+  // now and at every selection (not owned; null for none).
+  void setChoiceMirror(std::uint8_t* choice) {
+    choiceMirror_ = choice;
+    if (choiceMirror_ != nullptr) *choiceMirror_ = static_cast<std::uint8_t>(colorSetChoice_);
+  }
+
  private:
   platform::Screen& screen_;
   ColorSet currentColors_ = colorSets[kSingleColorSet - 1];
   int colorSetChoice_ = kSingleColorSet;
+  std::uint8_t* choiceMirror_ = nullptr;
 };
 
 }  // namespace ui

@@ -14,7 +14,7 @@ for term in tmux-256color screen; do
   wait_for_text_at 1 2 "F1-Help"
   count="$(cells_in_default_background)"
   [[ "$count" == 0 ]] || fail "TERM=$term: $count cells of the main screen in the default background"
-  keys F6
+  keys F6 y
   wait_for_text 'e2e$'
 done
 
@@ -37,6 +37,6 @@ for setting in "NO_COLOR=1" "NO_COLOR="; do
   else
     [[ "$codes" != 0 ]] || fail "$setting: the main screen has no colour"
   fi
-  keys F6
+  keys F6 y
   wait_for_text 'e2e$'
 done

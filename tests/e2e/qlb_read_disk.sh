@@ -61,6 +61,6 @@ keys PgDn
 wait_for_text_at 14 21 "Comments: Fine disk"
 wait_for_text_at 15 21 "second line"
 
-keys F6
+keys F6 y
 expect_modes_same
 screen_has "ended 0" || fail "qlb did not end with status 0"

@@ -8,5 +8,5 @@ tm resize-window -t e2e -x 80 -y 25
 E2E_TIMEOUT=15 wait_until "the title or the main screen" title_or_main_screen
 screen_has "Quillabel needs" && fail "the notice stays after the resize"
 E2E_TIMEOUT=15 wait_for_text_at 1 2 "F1-Help"
-keys F6
+keys F6 y
 wait_for_text 'e2e$'

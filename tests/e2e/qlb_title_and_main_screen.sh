@@ -1,5 +1,5 @@
 # qlb starts with its title screen, then shows the main screen and its menu
-# bar; F6 ends it.
+# bar; F6 and Y (the Quit menu's "Yes") end it.
 source "$E2E_LIB"
 start_pane 80 25
 run_checked "$QLB"
@@ -21,7 +21,7 @@ for item in "11 F2-Read" "20 F3-Print" "30 F4-Settings" "43 F5-Other" "53 F6-Qui
   wait_for_text_at 1 "${item%% *}" "${item#* }"
 done
 
-keys F6
+keys F6 y
 expect_modes_same
 screen_has "ended 0" || fail "qlb did not end with status 0"
 expect_shell_works

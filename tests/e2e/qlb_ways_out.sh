@@ -53,12 +53,12 @@ ended_by STKFLT main 144
 ended_by RTMIN main $((128 + $(kill -l RTMIN)))
 ended_by QUIT main 131  # a core-dump signal: the terminal is given back at once
 
-# SIGPIPE does not end the program; F6 then ends it normally.
+# SIGPIPE does not end the program; F6 and Y then end it normally.
 start_qlb main
 send PIPE
 sleep 0.3
 text_is_at 1 2 "F1-Help" || fail "SIGPIPE: the main screen went away"
-keys F6
+keys F6 y
 expect_modes_same
 screen_has "ended 0" || fail "after SIGPIPE and F6: expected \"ended 0\""
 expect_screen_given_back "after SIGPIPE and F6"
