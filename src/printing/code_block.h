@@ -48,10 +48,24 @@ constexpr int codeNumber(PrinterCode code) { return static_cast<int>(code); }
 // editor pads them with blanks to kCodeLabelWidth.
 inline constexpr int kCodeLabelWidth = 17;
 inline constexpr std::array<std::string_view, kPrinterCodeCount> printerCodeLabels = {
-    "Indent (5\xAC\")",     "Indent (3\xAB\")",  "Compressed # CPI", "Initialize delay", "Reset",
-    "New line",             "Eight LPI",         "Tiny line feed",   "Short line feed",  "Six LPI",
-    "Ten CPI",              "Compressed on",     "Underlines on",    "Underlines off",   "Enhanced on",
-    "Letter quality",       "End of 5\xAC\" label", "End of 3\xAB\" label",
+    "Indent (5\xAC\")",
+    "Indent (3\xAB\")",
+    "Compressed # CPI",
+    "Initialize delay",
+    "Reset",
+    "New line",
+    "Eight LPI",
+    "Tiny line feed",
+    "Short line feed",
+    "Six LPI",
+    "Ten CPI",
+    "Compressed on",
+    "Underlines on",
+    "Underlines off",
+    "Enhanced on",
+    "Letter quality",
+    "End of 5\xAC\" label",
+    "End of 3\xAB\" label",
 };
 
 // The 18 codes as consecutive length-prefixed byte strings (a length byte

@@ -25,7 +25,7 @@ constexpr int kEditColor = 7;
 constexpr std::string_view kTitle = "Customize printer codes";
 constexpr std::string_view kFooter = "<Esc> - Cancel      <F10> - Accept";
 constexpr std::string_view kHelpTopic = "PCon";
-constexpr char kSeparatorLeft = '\xC6';   // the double rule joining the single frame side
+constexpr char kSeparatorLeft = '\xC6';  // the double rule joining the single frame side
 constexpr char kSeparatorRight = '\xB5';
 constexpr char kDoubleRule = '\xCD';
 
@@ -49,10 +49,14 @@ std::string codeText(std::span<const std::uint8_t> values) {
 
 std::string_view codeTextMessage(CodeTextResult result) {
   switch (result) {
-    case CodeTextResult::Accepted: return {};
-    case CodeTextResult::InvalidNumber: return "Invalid number";
-    case CodeTextResult::RequiresOneValue: return "Requires exactly one value";
-    case CodeTextResult::TooMuchData: return "Too much data";
+    case CodeTextResult::Accepted:
+      return {};
+    case CodeTextResult::InvalidNumber:
+      return "Invalid number";
+    case CodeTextResult::RequiresOneValue:
+      return "Requires exactly one value";
+    case CodeTextResult::TooMuchData:
+      return "Too much data";
   }
   return {};
 }
@@ -132,8 +136,7 @@ bool CodeEditor::editPrinterCodes() {
 
   for (bool editing = true; editing;) {
     std::string text = screen_.readChars(kCodeFieldWidth, fieldRow(field), kFieldColumn);
-    lineEditor_.editLine(text, true, true, cursor, fieldRow(field), kFieldColumn, kFieldExits,
-                         colors_[kEditColor]);
+    lineEditor_.editLine(text, true, true, cursor, fieldRow(field), kFieldColumn, kFieldExits, colors_[kEditColor]);
     switch (keyboard_.lastKey) {
       case ui::kEnter:
         if (checkField(field, text, storePosition, *fresh.block)) {

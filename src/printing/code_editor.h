@@ -50,8 +50,7 @@ CodeTextResult parseCodeText(int code, std::string_view text, int& storePosition
 class CodeEditor final : public CustomCodesEditor {
  public:
   CodeEditor(platform::Screen& screen, ui::Keyboard& keyboard, ui::LineEditor& lineEditor,
-             const ui::ColorSet& currentColors, messages::MessageBox& box, platform::Heap& heap,
-             PrinterCodes& codes)
+             const ui::ColorSet& currentColors, messages::MessageBox& box, platform::Heap& heap, PrinterCodes& codes)
       : screen_(screen),
         keyboard_(keyboard),
         lineEditor_(lineEditor),

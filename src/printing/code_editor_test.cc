@@ -125,8 +125,7 @@ TEST(ParseCodeText, NumbersAndTheirMessages) {
     EXPECT_EQ(stored, c.result);
     if (c.result == R::Accepted) {
       EXPECT_EQ(block[9], c.values.size()) << "length byte at position 10";
-      EXPECT_EQ(Bytes(block.begin() + 10, block.begin() + 10 + static_cast<std::ptrdiff_t>(c.values.size())),
-                c.values);
+      EXPECT_EQ(Bytes(block.begin() + 10, block.begin() + 10 + static_cast<std::ptrdiff_t>(c.values.size())), c.values);
       EXPECT_EQ(storing, 10 + static_cast<int>(c.values.size()) + 1);
     }
   }
@@ -232,15 +231,41 @@ class CodeEditorTest : public ::testing::Test {
 
 TEST_F(CodeEditorTest, FormDrawnCellByCell) {
   // The codes of the standard model, IBM Proprinter, in decimal.
-  const std::vector<std::string> labels = {
-      "Indent (5\xAC\")", "Indent (3\xAB\")", "Compressed # CPI", "Initialize delay", "Reset", "New line",
-      "Eight LPI", "Tiny line feed", "Short line feed", "Six LPI", "Ten CPI", "Compressed on", "Underlines on",
-      "Underlines off", "Enhanced on", "Letter quality", "End of 5\xAC\" label", "End of 3\xAB\" label"};
-  const std::vector<std::string> values = {"0",           "4",           "171",      "0",
+  const std::vector<std::string> labels = {"Indent (5\xAC\")",
+                                           "Indent (3\xAB\")",
+                                           "Compressed # CPI",
+                                           "Initialize delay",
+                                           "Reset",
+                                           "New line",
+                                           "Eight LPI",
+                                           "Tiny line feed",
+                                           "Short line feed",
+                                           "Six LPI",
+                                           "Ten CPI",
+                                           "Compressed on",
+                                           "Underlines on",
+                                           "Underlines off",
+                                           "Enhanced on",
+                                           "Letter quality",
+                                           "End of 5\xAC\" label",
+                                           "End of 3\xAB\" label"};
+  const std::vector<std::string> values = {"0",
+                                           "4",
+                                           "171",
+                                           "0",
                                            "27 53 0 13 18 20 27 70 27 72 27 84 27 45 0 27 54",
-                                           "13 10",       "27 48",       "27 51 4 10", "27 51 19 10",
-                                           "27 51 36",    "18",          "15",       "",
-                                           "",            "27 71",       "27 71",    "",
+                                           "13 10",
+                                           "27 48",
+                                           "27 51 4 10",
+                                           "27 51 19 10",
+                                           "27 51 36",
+                                           "18",
+                                           "15",
+                                           "",
+                                           "",
+                                           "27 71",
+                                           "27 71",
+                                           "",
                                            ""};
   CellGrid expected = before;
   auto put = [&](int row, int column, std::string_view text, std::uint8_t attr) {
@@ -303,8 +328,9 @@ TEST_F(CodeEditorTest, HexadecimalStaysAsTypedAndIsStoredAsBytes) {
   EXPECT_EQ(settings.printer, 1);
   EXPECT_FALSE(engine.printerInitialised);
   ASSERT_NE(codes.customCodes(), nullptr);
-  std::vector<Bytes> expected = {{0}, {4}, {171}, {0}, {27, 64}, {13, 10}, {27, 48}, {27, 51, 4, 10},
-                                 {27, 51, 19, 10}, {27, 51, 36}, {18}, {15}, {}, {}, {27, 71}, {27, 71}, {}, {}};
+  std::vector<Bytes> expected = {
+      {0},  {4}, {171}, {0},      {27, 64}, {13, 10}, {27, 48}, {27, 51, 4, 10}, {27, 51, 19, 10}, {27, 51, 36}, {18},
+      {15}, {},  {},    {27, 71}, {27, 71}, {},       {}};
   EXPECT_EQ(inForce(), expected);
   EXPECT_TRUE(sameCells(screen.image().cells, before));
   EXPECT_EQ(tp.heap.used(), kCodeBlockSize) << "only the new custom block stays";

@@ -72,8 +72,7 @@ class CustomCodesEditor {
 // initialised.
 class PrinterCodes {
  public:
-  PrinterCodes(settings::Settings& settings, PrintEngineState& engine, messages::MessageBox& box,
-               platform::Heap& heap);
+  PrinterCodes(settings::Settings& settings, PrintEngineState& engine, messages::MessageBox& box, platform::Heap& heap);
   PrinterCodes(const PrinterCodes&) = delete;
   PrinterCodes& operator=(const PrinterCodes&) = delete;
 
