@@ -251,7 +251,7 @@ TEST_F(CommentCarrierTest, AnOldBlockWithoutTextLeavesABareCommentsLine) {
   lineOf(old.firstPage(), 6) = blank();  // as a chain whose composition had no room for it
   list.chain = PageChain{};
   composer.discardLabel();
-  composeFourFiles();
+  composer.composeLabel();
   lineOf(list.firstPage(), 6) = text("Comments: typed");
   EXPECT_EQ(carrier.reflowComments(old), (TextPosition{list.firstPage(), 6, 1}));
   EXPECT_EQ(linesFrom(list.firstPage(), 6), (std::vector<std::string>{text("Comments:"), blank(), blank(), blank()}));
@@ -539,6 +539,39 @@ TEST_F(CommentCarrierTest, CommentsAreCarriedOnlyBetweenLabelsOfTheSameKind) {
   composer.composeLabel();
   EXPECT_TRUE(list.commentsBelow);
   EXPECT_FALSE(commentsPresent(list));
+}
+
+// A chain read from a file may hold lines of any length: they are read as
+// far as they go, and the new lines keep their width.
+TEST_F(CommentCarrierTest, ShortAndLongOldLinesAreReadAsFarAsTheyGo) {
+  composeFourFiles();
+  PageChain below = std::move(list.chain);
+  lineOf(below.firstPage(), 6) = "Comments: x";
+  lineOf(below.firstPage(), 7) = "";
+  lineOf(below.firstPage(), 8) = std::string(80, 'Y');
+  below.firstPage()->commentLines = 3;
+  list.chain = PageChain{};
+  composer.discardLabel();
+  composer.composeLabel();
+  carrier.reflowComments(below);
+  EXPECT_EQ(linesFrom(list.firstPage(), 6),
+            (std::vector<std::string>{text("Comments: x"), blank(), std::string(64, 'Y'), blank()}));
+
+  settings.labelFormat = LabelFormat::SingleColumn;
+  composer.discardLabel();
+  composer.composeLabel();
+  PageChain beside = std::move(list.chain);
+  lineOf(beside.firstPage(), 3) = "F101        : note";
+  lineOf(beside.firstPage(), 4) = "F102";
+  lineOf(beside.firstPage(), 5) = "<DIR>";
+  list.chain = PageChain{};
+  composer.discardLabel();
+  composer.composeLabel();
+  carrier.matchComments(beside);
+  EXPECT_EQ(list.firstPage()->text[3], row(64, {{1, "F101"}, {13, ":"}, {15, "note"}}));
+  EXPECT_EQ(list.firstPage()->text[4], row(64, {{1, "F102"}, {13, ":"}}));
+  for (const LabelPage* p : pages())
+    for (int i = 0; i < p->lines; ++i) EXPECT_EQ(p->text[static_cast<std::size_t>(i)].size(), 64u);
 }
 
 // ---- commentsPresent ---------------------------------------------------------

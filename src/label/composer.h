@@ -52,7 +52,9 @@ class Composer final : public catalog::LabelRebuilder {
   // area then lies beside the names when that kind of area applies and the
   // first page has file lines; otherwise (no room left for the "Comments:"
   // line, or no page at all) every comment position names no page. No
-  // position ever names a page of the old chain afterwards. A directory
+  // position ever names a page of the old chain afterwards. A page refused
+  // while old comments are carried below the names keeps the comments
+  // written so far (CommentCarrier::reflowComments). A directory
   // whose reference array cannot be had shows only its header lines, with
   // no message. Judges its own failures from the results of the page
   // operations, so an errorShown already set by the caller (a failed read)
