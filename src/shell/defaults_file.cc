@@ -1,6 +1,7 @@
 #include "shell/defaults_file.h"
 
 #include "platform/dos_codes.h"
+#include "platform/key_source.h"
 #include "platform/text_routines.h"
 
 namespace shell {
@@ -78,13 +79,6 @@ void DefaultsFile::takeOver(const format::Contents& contents) {
   screenState_.snowCheck = contents.choice(format::kScreenSpeedList) == 2;
 }
 
-// The box waits for a key; with errors dropped the pending result is
-// taken all the same, so it does not surface in a later check.
-bool DefaultsFile::failed(SaveErrors errors) {
-  if (errors == SaveErrors::Shown) return messageBox_.checkIoResult();
-  return dos_.takeIoResult() != 0;
-}
-
 void DefaultsFile::saveDefaults(SaveErrors errors) {
   // 1, 2.
   if (programPath_.empty()) return;
@@ -94,31 +88,45 @@ void DefaultsFile::saveDefaults(SaveErrors errors) {
   // 3. A temporary file beside the old one, which stays as it is until the
   // new one is complete on the disk.
   platform::DosFile file = dos_.createReplacement(name);
-  if (failed(errors)) return;
+  int result = dos_.takeIoResult();
+  bool shortWrite = false;
 
-  // 4.
-  format::ListBytes choices{};
-  for (int list = 1; list <= static_cast<int>(format::kListCount); ++list)
-    choices[static_cast<std::size_t>(list - 1)] = choices_.choice(list);
-  format::CodeArea codes{};
-  if (choices[format::kPrinterList - 1] == format::kConfiguredPrinter) codes_.storeCustomCodes(codes);
-  const format::FileImage image = format::encode(choices, driveDiskSizes_, codes);
+  if (result == 0) {
+    // 4.
+    format::ListBytes choices{};
+    for (int list = 1; list <= static_cast<int>(format::kListCount); ++list)
+      choices[static_cast<std::size_t>(list - 1)] = choices_.choice(list);
+    format::CodeArea codes{};
+    if (choices[format::kPrinterList - 1] == format::kConfiguredPrinter) codes_.storeCustomCodes(codes);
+    const format::FileImage image = format::encode(choices, driveDiskSizes_, codes);
 
-  // 5. A failed or short write keeps the old file.
-  const std::size_t written = dos_.writeBytes(file, image);
-  if (failed(errors)) {
-    dos_.abandonReplacement(file);
-    return;
+    // 5, 6. A failed or short write keeps the old file; otherwise the new
+    // one is flushed, closed and renamed over it (or removed on failure).
+    const std::size_t written = dos_.writeBytes(file, image);
+    result = dos_.takeIoResult();
+    shortWrite = result == 0 && written < format::kFileBytes;
+    if (result != 0 || shortWrite) {
+      dos_.abandonReplacement(file);
+    } else {
+      dos_.commitReplacement(file);
+      result = dos_.takeIoResult();
+    }
   }
-  if (written < format::kFileBytes) {
-    dos_.abandonReplacement(file);
-    if (errors == SaveErrors::Shown) messageBox_.showMessage(kShortWrite);
-    return;
-  }
 
-  // 6. Flushed, closed and renamed over the old file, or removed.
-  dos_.commitReplacement(file);
-  failed(errors);
+  // The files are as they will stay before anything is shown, so a box
+  // that never gets its key (the program told to end) loses nothing.
+  if (errors == SaveErrors::Dropped || (result == 0 && !shortWrite)) return;
+  try {
+    if (result != 0) {
+      messageBox_.lastIoError = static_cast<std::uint16_t>(result);
+      messageBox_.showIoError(static_cast<std::uint16_t>(result));
+    } else {
+      messageBox_.showMessage(kShortWrite);
+    }
+  } catch (const platform::TerminationRequested&) {
+    // Told to end while the box waited: the save is over either way and
+    // shutdown goes on.
+  }
 }
 
 }  // namespace shell

@@ -78,11 +78,13 @@ class DefaultsFile {
   // an empty programPath. With errors Shown: the I/O error text of a failed
   // create (a read-only file or a directory gives "File access denied"),
   // write, flush, close or rename, or "Default file not completely written"
-  // for a short write (a full disk), each in a box that waits for a key.
+  // for a short write (a full disk), each in a box that waits for a key,
+  // shown once the files are as they will stay; a termination request
+  // while that box waits ends it and the call. With errors Dropped nothing
+  // is shown and no key is waited for. Leaves no result pending.
   void saveDefaults(SaveErrors errors = SaveErrors::Shown);
 
  private:
-  bool failed(SaveErrors errors);
   void takeOver(const defaults_format::Contents& contents);
 
   platform::DosServices& dos_;

@@ -427,7 +427,21 @@ TEST_F(DefaultsFileTest, DroppedErrorsWaitForNoKeyAndLeaveNothingPending) {
   rig.files.setDiskSpace(100);
   rig.defaults.saveDefaults(SaveErrors::Dropped);
   EXPECT_TRUE(messages().empty()) << "no box waited for a key";
+  EXPECT_EQ(rig.presenter.presentCount(), 0) << "nothing was drawn on the terminal";
   EXPECT_EQ(rig.dos.takeIoResult(), 0);
+  EXPECT_EQ(readFile(defaultsPath()), changedFile());
+  EXPECT_EQ(names(), std::vector<std::string>{"qlb.def"});
+}
+
+// After a hang-up every key wait throws at once. With errors shown the box
+// is drawn and the wait ends it; the save still ends normally with the old
+// file whole and no temporary file.
+TEST_F(DefaultsFileTest, AHangUpWhileAnErrorBoxWaitsEndsTheSaveNormally) {
+  writeDefaults(changedFile());
+  rig.messages.hungUp = true;
+  rig.files.failNext(FileCall::Write, platform::dos::kWriteError);
+  EXPECT_NO_THROW(rig.defaults.saveDefaults(SaveErrors::Shown));
+  EXPECT_EQ(messages(), std::vector<std::string>{"Disk write error"});
   EXPECT_EQ(readFile(defaultsPath()), changedFile());
   EXPECT_EQ(names(), std::vector<std::string>{"qlb.def"});
 }

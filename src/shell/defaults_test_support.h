@@ -74,7 +74,8 @@ class FakeCodes final : public CustomCodeStore {
 
 // A key source that stands for the user at a message box: each time the
 // program waits for a key it notes the text on row 21 of the screen shown
-// (the box's text line) and answers Enter.
+// (the box's text line) and answers Enter, or, once hungUp is set, throws
+// platform::TerminationRequested as the terminal's keys do after a hang-up.
 class MessageLog final : public platform::KeySource {
  public:
   explicit MessageLog(platform::testing::GridPresenter& presenter) : presenter_(presenter) {}
@@ -86,10 +87,12 @@ class MessageLog final : public platform::KeySource {
     const std::size_t first = row.find_first_not_of(" \xB3");
     const std::size_t last = row.find_last_not_of(" \xB3");
     texts.push_back(first == std::string::npos ? std::string() : row.substr(first, last - first + 1));
+    if (hungUp) throw platform::TerminationRequested();
     return platform::PcKey{'\r', 0};
   }
 
   std::vector<std::string> texts;
+  bool hungUp = false;
 
  private:
   platform::testing::GridPresenter& presenter_;
