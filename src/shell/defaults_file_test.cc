@@ -99,6 +99,17 @@ TEST_F(DefaultsFileTest, TheFileIsTheProgramPathWithTheExtensionDef) {
   EXPECT_EQ(rig.defaults.fileName(), "/usr/local/bin.d/qlb.def");
 }
 
+// The program's path comes from the environment in DOS form.
+TEST_F(DefaultsFileTest, AProgramPathInDosFormFindsTheFileBesideIt) {
+  rig.programPath = dir.dosPath() + "\\qlb";
+  writeDefaults(changedFile());
+  rig.defaults.loadDefaults();
+  EXPECT_EQ(rig.choices.choice(12), 18);
+  rig.defaults.saveDefaults();
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(names(), std::vector<std::string>{"qlb.def"});
+}
+
 TEST_F(DefaultsFileTest, WithoutAProgramPathNothingIsReadOrWritten) {
   rig.programPath.clear();
   rig.defaults.loadDefaults();
@@ -349,6 +360,16 @@ TEST_F(DefaultsFileTest, ADanglingLinkMakesTheFileItNames) {
   EXPECT_TRUE(messages().empty());
   EXPECT_TRUE(fs::is_symlink(defaultsPath()));
   EXPECT_EQ(readFile(dir.file("elsewhere.def")), standardFile());
+}
+
+// A link to a device or a pipe does not get it replaced by a file.
+TEST_F(DefaultsFileTest, ALinkToAPipeLeavesThePipe) {
+  ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", defaultsPath());
+  rig.defaults.saveDefaults();
+  EXPECT_EQ(messages(), std::vector<std::string>{"File access denied"});
+  EXPECT_EQ(fs::status(dir.file("pipe")).type(), fs::file_type::fifo);
+  EXPECT_EQ(names(), (std::vector<std::string>{"pipe", "qlb.def"}));
 }
 
 // /proc takes no new names, not even from root: a directory the user cannot

@@ -219,6 +219,11 @@ std::unique_ptr<File> PosixFileSystem::create(const std::string& hostPath, int& 
 }
 
 int PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  // Only a file (or a link) is replaced: a device, pipe or directory that
+  // a link led to stays what it is.
+  struct stat there {};
+  if (::lstat(to.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+    return dos::kAccessDenied;
   struct stat replaced {};
   if (::stat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
     if (::chmod(from.c_str(), replaced.st_mode & 07777) != 0) return dosResultFromErrno(errno, FileOperation::Rename);

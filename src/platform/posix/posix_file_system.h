@@ -32,7 +32,8 @@ int dosResultFromErrno(int error, FileOperation operation);
 // user, as DOS refuses to write a read-only file whoever asks.
 // flush is fsync (a descriptor that cannot be synced, such as a pipe,
 // answers 0); rename is rename(2) after giving the new file the replaced
-// one's permission bits, and then syncs the directory.
+// one's permission bits, and then syncs the directory; it refuses with 5 to
+// replace anything but a file or a link (a directory, device or pipe).
 // After close every call of the File answers 103 (file not open).
 // The File objects own their descriptors and close them when destroyed.
 class PosixFileSystem final : public FileSystem {

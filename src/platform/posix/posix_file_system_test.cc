@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -204,6 +205,10 @@ TEST_F(PosixFileSystemTest, RenameReplacesInOneStepAndKeepsThePermissions) {
   EXPECT_EQ(files.rename(path("old.def"), path("nodir/x")), 3);
   fs::create_directory(dir / "sub");
   EXPECT_EQ(files.rename(path("old.def"), path("sub")), 5) << "a directory is not replaced by a file";
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(files.rename(path("old.def"), path("pipe")), 5) << "nor is a pipe or a device";
+  EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::exists(dir / "old.def"));
 }
 
 TEST_F(PosixFileSystemTest, RemoveTakesAFileAway) {
