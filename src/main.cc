@@ -70,7 +70,11 @@ int main(int argc, char** argv) {
   }
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.
-  if (const int signal = platform::terminal::terminationSignal(); signal != 0)
+  if (const int signal = platform::terminal::terminationSignal(); signal != 0) {
+    // The ports end first: a serial line a job left raw is given back
+    // before the signal's default action ends the process.
+    ports = platform::PortMap();
     platform::terminal::endBySignal(signal);
+  }
   return status;
 }
