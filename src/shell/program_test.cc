@@ -257,7 +257,8 @@ TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
     platform::PcKey waitForKey() override { throw platform::TerminationRequested(); }
   } keys;
   TestPlatform test;
-  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives};
+  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives,
+                       test.ports};
   Program program(p);
   EXPECT_EQ(program.run(), 0);
   EXPECT_TRUE(program.terminationRequested()) << "shutdown must not wait for a key";
