@@ -51,6 +51,7 @@ void HelpViewer::showHelp(std::string_view topic) {
   active_ = true;
   const SingleFloppySetting floppy = SingleFloppySetting::remember();
   const bool errorShownBefore = messageBox_.errorShown;
+  const std::uint16_t lastKey = keyboard_.lastKey;
   messageBox_.errorShown = false;
   platform::ScreenState& state = screen_.state();
   const std::uint8_t textAttr = state.textAttr;
@@ -78,6 +79,7 @@ void HelpViewer::showHelp(std::string_view topic) {
   // 8.
   reader_.close();
   messageBox_.errorShown = errorShownBefore;
+  keyboard_.lastKey = lastKey;  // the caller may still look at the key that asked for help
   state.textAttr = textAttr;
   screen_.restoreWindow(1, 1, platform::kScreenColumns, platform::kScreenRows, false, whole_);
   switch (cursorShape) {

@@ -47,7 +47,8 @@ class HelpViewer final : public HelpOpener {
   // Failures (no program path: kNoDirectoryMessage; a file that does not
   // open or read: its error text; a damaged file: kBadFileMessage) are shown
   // in a message box and end the viewer. On return the whole screen, the
-  // text attribute, the cursor and errorShown are as they were at the call.
+  // text attribute, the cursor, keyboard.lastKey and errorShown are as they
+  // were at the call.
   // Called while the viewer runs, it only beeps.
   void showHelp(std::string_view topic) override;
 

@@ -265,6 +265,7 @@ TEST_F(HelpViewerTest, LeavingPutsEverythingBack) {
   for (bool errorBefore : {false, true}) {
     SCOPED_TRACE(errorBefore);
     box.errorShown = errorBefore;
+    keyboard.lastKey = ui::kF1;
     press({ui::kPgDn, ui::kF1, ui::kPgDn, ui::kEsc});
     viewer.showHelp("PErr");
     EXPECT_TRUE(sameCells(screen.image().cells, before));
@@ -273,6 +274,7 @@ TEST_F(HelpViewerTest, LeavingPutsEverythingBack) {
     EXPECT_EQ(screen.image().cursorRow, 5);
     EXPECT_EQ(screen.image().cursorColumn, 7);
     EXPECT_EQ(box.errorShown, errorBefore);
+    EXPECT_EQ(keyboard.lastKey, ui::kF1);
     EXPECT_FALSE(viewer.helpActive());
     EXPECT_EQ(tp.keys.remaining(), 0u);
   }
@@ -380,6 +382,24 @@ TEST_F(HelpViewerTest, F1InsideHelpOnlyBeeps) {
   viewer.showHelp("RCom");
   EXPECT_TRUE(sameCells(screen.image().cells, before));
   EXPECT_EQ(tp.presenter.bells(), 3);
+}
+
+// A call while the viewer runs (here from inside its wait for a key) only
+// beeps: the page, the file and the flag stay as they were.
+TEST_F(HelpViewerTest, ACallWhileRunningOnlyBeeps) {
+  bool called = false;
+  tp.presenter.onPresent = [&](const platform::ScreenImage&) {
+    if (viewer.helpActive() && !called) {
+      called = true;
+      viewer.showHelp("Err");
+      EXPECT_TRUE(viewer.helpActive());
+    }
+  };
+  const CellGrid want = page({"Printer error page two"}, {kF1Text, kPgUpText, kEscText});
+  EXPECT_TRUE(sameCells(shownAfter("PErr", {ui::kPgDn}).cells, want));
+  EXPECT_TRUE(called);
+  EXPECT_EQ(tp.presenter.bells(), 1);
+  tp.presenter.onPresent = nullptr;
 }
 
 // F1 in a message box shown outside help opens help on "Err"; after Esc the
