@@ -47,7 +47,7 @@ void HelpViewer::showHelp(std::string_view topic) {
     keyboard_.beep();
     return;
   }
-  // 1. Everything the viewer changes is kept to be put back in step 8.
+  // Everything the viewer changes is kept, to be put back when it leaves.
   active_ = true;
   const SingleFloppySetting floppy = SingleFloppySetting::remember();
   const bool errorShownBefore = messageBox_.errorShown;
@@ -76,7 +76,7 @@ void HelpViewer::showHelp(std::string_view topic) {
   screen_.hiddenCursor();
   run(topic);
 
-  // 8.
+  // Leaving, after Esc or after any failure's message box has closed.
   reader_.close();
   messageBox_.errorShown = errorShownBefore;
   keyboard_.lastKey = lastKey;  // the caller may still look at the key that asked for help
@@ -91,7 +91,8 @@ void HelpViewer::showHelp(std::string_view topic) {
   floppy.restore();
 }
 
-// Steps 2 to 7; any failure has shown its message and ends the run.
+// Looks the topic up, then shows pages and reads keys until Esc; any
+// failure has shown its message and ends the run.
 void HelpViewer::run(std::string_view topic) {
   if (programPath_.empty()) {
     messageBox_.showMessage(kNoDirectoryMessage);
@@ -141,7 +142,7 @@ void HelpViewer::run(std::string_view topic) {
   }
 }
 
-// 3. The first index line that begins with the topic and a blank decides.
+// The first index line that begins with the topic and a blank decides.
 HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
   if (!reader_.open(platform::forceExtension(programPath_, kHelpExtension))) return Lookup::Failed;
   if (!reader_.seekEntry(0)) return Lookup::Failed;
@@ -172,7 +173,7 @@ HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
   return Lookup::NotFound;
 }
 
-// 4.
+// Reached when the index has no usable line for the topic, and by F1 in help.
 bool HelpViewer::openInstructions() {
   if (!reader_.close()) return false;
   if (!reader_.open(platform::forceExtension(programPath_, kInstructionsExtension))) return false;
@@ -183,7 +184,6 @@ bool HelpViewer::openInstructions() {
   return true;
 }
 
-// 5.
 bool HelpViewer::showEntry() {
   if (!reader_.seekEntry(current_)) return false;
   keyboard_.clearRect(1, 1, platform::kScreenRows, platform::kScreenColumns);
@@ -195,7 +195,7 @@ bool HelpViewer::showEntry() {
   return true;
 }
 
-// 6. The page-number field is drawn by the line editor.
+// The page-number field is drawn by the line editor.
 void HelpViewer::drawBottomRow() {
   const std::uint8_t attr = color();
   if (mode_ == Mode::Help)
