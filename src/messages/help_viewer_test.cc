@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/faulty_file_system.h"
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/temp_directory.h"
 #include "platform/testing/test_platform.h"
@@ -144,7 +145,8 @@ class HelpViewerTest : public ::testing::Test {
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
   ui::LineEditor editor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
+  platform::testing::FaultyFileSystem files{tp.files};
+  platform::DosServices dos{tp.environment, tp.clock, files, tp.drives};
   ui::ColorSet colors = ui::colorSets[2];
   MessageBox box{screen, keyboard, dos, colors};
   HelpViewer viewer{screen, keyboard, editor, dos, box, colors};
@@ -354,6 +356,10 @@ TEST_F(HelpViewerTest, FilesThatCannotBeHadShowTheirMessage) {
       {"no help file", [&] { viewer.setProgramPath(dir.file("other")); }, "RCom", "File not found"},
       {"no instructions", [&] { dir.write("qlb.ins", ""); std::remove(dir.file("qlb.ins").c_str()); }, "Nope",
        "File not found"},
+      {"a directory for the help file", [&] {
+         std::remove(dir.file("qlb.hlp").c_str());
+         dir.write("qlb.hlp/x");
+       }, "RCom", "File access denied"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -367,6 +373,56 @@ TEST_F(HelpViewerTest, FilesThatCannotBeHadShowTheirMessage) {
     EXPECT_FALSE(box.errorShown);
     viewer.setProgramPath(dir.file("qlb"));
   }
+}
+
+// A file operation that fails while the viewer runs shows its text; the
+// viewer then leaves as after any failure.
+TEST_F(HelpViewerTest, FailedFileOperationsShowTheirText) {
+  using platform::testing::FileCall;
+  struct Case {
+    std::string name;
+    FileCall call;
+    int code;
+    bool onceShown;  // fail once the first page is on screen, not from the start
+    std::vector<std::uint16_t> keys;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"the help file's first read", FileCall::Read, 100, false, {}, "Disk read error"},
+      {"the help file's first seek", FileCall::Seek, 156, false, {}, "Disk seek error"},
+      {"opening the instructions after F1", FileCall::Open, 5, true, {ui::kF1}, "File access denied"},
+      {"reading the instructions after F1", FileCall::Read, 154, true, {ui::kF1}, "CRC error in data"},
+      {"closing the help file on Esc", FileCall::Close, 101, true, {ui::kEsc}, "Disk write error"},
+      {"closing the help file before the instructions", FileCall::Close, 162, true, {ui::kF1}, "Hardware failure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool closeTheBox : {false, true}) {
+      files.clearFaults();
+      bool armed = false;
+      tp.presenter.onPresent = [&](const platform::ScreenImage&) {
+        if (c.onceShown && !armed && viewer.helpActive()) {
+          armed = true;
+          files.failNext(c.call, c.code);
+        }
+      };
+      if (!c.onceShown) files.failNext(c.call, c.code);
+      if (!closeTheBox) {
+        const platform::ScreenImage shown = shownAfter("RCom", c.keys);
+        const int w = std::max(static_cast<int>(c.message.size()), 15);
+        EXPECT_TRUE(rowShows(shown.cells, 21, (78 - w) / 2 + 2, c.message, kBoxAttr));
+      } else {
+        std::vector<std::uint16_t> keys = c.keys;
+        keys.push_back(ui::kEnter);
+        press(keys);
+        viewer.showHelp("RCom");
+        EXPECT_TRUE(sameCells(screen.image().cells, before));
+        EXPECT_FALSE(box.errorShown);
+        EXPECT_EQ(tp.keys.remaining(), 0u);
+      }
+    }
+  }
+  tp.presenter.onPresent = nullptr;
 }
 
 // F1 in a message box the viewer raised only beeps: the viewer does not
