@@ -248,6 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A pipe in the file's place, with no one writing to it, neither holds up
+// the start nor is taken for settings.
+TEST_F(DefaultsFileTest, APipeWithoutAWriterReadsAsEmpty) {
+  ASSERT_EQ(::mkfifo(defaultsPath().c_str(), 0600), 0);
+  rig.defaults.loadDefaults();
+  EXPECT_EQ(messages(), std::vector<std::string>{kInvalid});
+  expectBuiltInDefaults();
+}
+
 TEST_F(DefaultsFileTest, AReadErrorShowsAfterTheRefusal) {
   writeDefaults(changedFile());
   rig.files.failNext(FileCall::Read, platform::dos::kReadError);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -30,8 +32,13 @@ using shell::testing::DefaultsRig;
 using shell::testing::FakeCodes;
 using shell::testing::kItemCounts;
 
+// Every save syncs its file and directory; on a memory file system that
+// costs nothing, so the directory goes there unless TMPDIR says otherwise.
 const platform::testing::TempDirectory& directory() {
-  static const platform::testing::TempDirectory made;
+  static const platform::testing::TempDirectory made = [] {
+    if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm")) ::setenv("TMPDIR", "/dev/shm", 0);
+    return platform::testing::TempDirectory();
+  }();
   return made;
 }
 

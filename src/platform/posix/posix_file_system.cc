@@ -181,12 +181,16 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& hostPath, FileAcc
   const bool writable = access == FileAccess::ReadWrite;
   int descriptor = -1;
   do {
-    descriptor = ::open(hostPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe with no writer would hold the open for ever;
+    // the reads that follow wait as usual.
+    descriptor = ::open(hostPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
     result = openFailure(errno, FileOperation::Open, hostPath);
     return nullptr;
   }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   struct stat info {};
   if (::fstat(descriptor, &info) == 0) {
     // DOS refuses to open a directory as a file. Permissions are checked

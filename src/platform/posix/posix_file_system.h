@@ -22,7 +22,8 @@ enum class FileOperation { Open, Create, Read, Write, Seek, Flush, Close, Rename
 //   an open, create, rename or remove.
 int dosResultFromErrno(int error, FileOperation operation);
 
-// Files of the host file system. A missing file answers 2, a missing
+// Files of the host file system. Opening never waits (a pipe without a
+// writer opens, and reads as ended). A missing file answers 2, a missing
 // directory on the way, or a symbolic link to nothing, 3 (create: 3 for a missing directory, 5 when the
 // directory exists but takes no new name). Opening a directory fails with 5;
 // a file opened ReadOnly refuses writes with 5; create truncates or makes the
