@@ -22,6 +22,7 @@ Program::Program(platform::Platform& platform)
       nameDateText_(dos_),
       colors_(screen_),
       messageBox_(screen_, keyboard_, dos_, colors_.currentColors()),
+      helpViewer_(screen_, keyboard_, lineEditor_, dos_, messageBox_, colors_.currentColors()),
       menuBar_(screen_, colors_.currentColors()),
       labels_(platform.heap, messageBox_, catalog_, settings_, nameDateText_),
       composer_(labels_, catalog_, settings_, nameDateText_, platform.heap),
@@ -47,6 +48,13 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
+
+  // F1 everywhere opens the one help viewer.
+  messageBox_.setHelpOpener(&helpViewer_);
+  pickListMessages_.setHelpOpener(&helpViewer_);
+  dispatcher_.setHelpOpener(&helpViewer_);
+  settingsDialogs_.setHelpOpener(&helpViewer_);
+  codeEditor_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {
@@ -68,6 +76,7 @@ void Program::startUp() {
   screen_.clearWindow();
   screen_.hiddenCursor();
   findProgramFile();
+  helpViewer_.setProgramPath(programPath_);
   defaultsFile_.loadDefaults();
   showTitleScreen(screen_, colors_.currentColors());
   registerPickLists(pickLists_, settings_);

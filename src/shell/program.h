@@ -10,6 +10,7 @@
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
+#include "messages/help_viewer.h"
 #include "messages/message_box.h"
 #include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
@@ -81,6 +82,7 @@ class Program {
   settings::Settings settings_;
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
+  messages::HelpViewer helpViewer_;
   MenuBar menuBar_;
   catalog::DiskCatalog catalog_;
   label::LabelList labels_;
