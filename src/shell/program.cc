@@ -36,6 +36,7 @@ int Program::run() {
     runMainLoop();
   } catch (const platform::TerminationRequested&) {
     // A signal asked the program to end: leave whatever was open and shut down.
+    terminationRequested_ = true;
   }
   shutDown();
   return 0;

@@ -38,6 +38,10 @@ class Program {
 
   // The shell's program-wide state, as the run left it.
   bool quitRequested() const { return quitRequested_; }
+  // True when a termination request (a signal, or the terminal hung up)
+  // ended the run: no key will come, so shutdown shows nothing that waits
+  // for one (saving the defaults file drops its errors).
+  bool terminationRequested() const { return terminationRequested_; }
   // Full path of the program's own file as found at start-up; empty when not found.
   const std::string& programPath() const { return programPath_; }
 
@@ -72,6 +76,7 @@ class Program {
   label::Preview preview_;
 
   bool quitRequested_ = false;
+  bool terminationRequested_ = false;
   std::string programPath_;
   Dispatcher dispatcher_;
 };

@@ -167,6 +167,7 @@ TEST(ProgramTest, TheKeyThatEndsTheTitleNeverReachesTheMainScreen) {
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.bells(), 0) << "'x' would have beeped on the main screen";
   EXPECT_TRUE(program.quitRequested());
+  EXPECT_FALSE(program.terminationRequested());
 }
 
 TEST(ProgramTest, KeysWithoutAMeaningBeepOnTheMainScreen) {
@@ -254,6 +255,7 @@ TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
   platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives};
   Program program(p);
   EXPECT_EQ(program.run(), 0);
+  EXPECT_TRUE(program.terminationRequested()) << "shutdown must not wait for a key";
   EXPECT_EQ(test.presenter.shown().cells.at(1, 2), (Cell{' ', 0x07})) << "the screen is cleared";
   EXPECT_EQ(test.presenter.shown().cursorShape, CursorShape::Underline);
 }
