@@ -128,8 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     composer.composeLabel();
     if (round.format != settings::LabelFormat::MultipleColumns && list.firstPage() != nullptr) {
       // A file line, as a single-column label of one file has: comments beside it.
+      LabelPage& first = *list.firstPage();
+      first.fileLines = 1;
+      first.commentLines = 0;
+      first.text[static_cast<std::size_t>(first.headerLines + 1)] =
+          "A.TXT" + std::string(static_cast<std::size_t>(first.width - 5), ' ');
       list.commentsBelow = false;
-      list.firstPage()->fileLines = 1;
+      list.commentStart = list.commentCursor = {&first, first.headerLines + 1, label::commentColumnOf(first)};
+      list.commentEnd = {&first, first.headerLines + 1, first.width};
     }
     if (round.budget) tp.heap.setBudget(tp.heap.used() + (size == 0 ? 0 : data[0] % 8) * label::kLabelPageBytes + 600);
     keys.restart();

@@ -17,7 +17,7 @@ record() {
   i=0
   while [ "$i" -lt "$2" ]; do
     printf "\\$(printf %03o "$3")"
-    printf "%-$3s" "Comments: line $i"
+    if [ "$7" -gt 0 ] && [ "$i" -gt "$6" ]; then printf "%-$3s" "F$i.TXT       note $i"; else printf "%-$3s" "Comments: line $i"; fi
     i=$((i + 1))
   done
   head -c "$9" /dev/zero
