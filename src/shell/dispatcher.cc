@@ -23,6 +23,8 @@ constexpr int kSelectPrinter = 5;
 constexpr int kSelectPort = 6;
 constexpr int kEnterTitle = 1;
 constexpr int kRenameVolume = 2;
+constexpr int kSaveComments = 3;
+constexpr int kRestoreComments = 4;
 constexpr int kYes = 2;
 
 // The F key of menu-bar item n (1..6).
@@ -152,8 +154,9 @@ void Dispatcher::otherMenu() {
     dialogs_->titleDialog();
     pickLists_.closePickList(field);
   }
-  // The rename dialog, the comments files and the sequence form come with
-  // their own commands.
+  if (item == kSaveComments && commentsFile_ != nullptr) commentsFile_->saveComments();
+  if (item == kRestoreComments && commentsFile_ != nullptr) commentsFile_->restoreComments();
+  // The rename dialog and the sequence form come with their own commands.
 }
 
 // A Quit menu that cannot be opened ends the program, as "Yes" would: the

@@ -9,6 +9,7 @@
 
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
+#include "label/comments_file.h"
 #include "messages/message_box.h"
 #include "shell/menu_bar.h"
 #include "shell/settings_dialogs.h"
@@ -57,6 +58,8 @@ class Dispatcher {
   // The settings, printer, port and title dialogs the menus run (not owned;
   // null for none, when those items only clear the bar).
   void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
+  // The Other menu's "Save comments" and "Restore comments" (not owned; null: they do nothing).
+  void setCommentsFile(label::CommentsFile* commentsFile) { commentsFile_ = commentsFile; }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -93,6 +96,7 @@ class Dispatcher {
   std::function<void()> drawPageToRedraw_;
   messages::HelpOpener* helpOpener_ = nullptr;
   SettingsDialogs* dialogs_ = nullptr;
+  label::CommentsFile* commentsFile_ = nullptr;
 };
 
 }  // namespace shell

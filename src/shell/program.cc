@@ -28,6 +28,9 @@ Program::Program(platform::Platform& platform)
       composer_(labels_, catalog_, settings_, nameDateText_, platform.heap),
       diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
       preview_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, labels_, catalog_),
+      commentCarrier_(labels_, catalog_),
+      commentsFile_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, dos_, diskReader_, labels_,
+                    platform.heap, commentCarrier_),
       pickLists_(screen_, keyboard_, colors_.currentColors()),
       pickListMessages_(messageBox_),
       printerCodes_(settings_, printEngine_, messageBox_, platform.heap),
@@ -48,6 +51,7 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
+  dispatcher_.setCommentsFile(&commentsFile_);
 
   // F1 everywhere opens the one help viewer.
   messageBox_.setHelpOpener(&helpViewer_);
@@ -55,6 +59,7 @@ Program::Program(platform::Platform& platform)
   dispatcher_.setHelpOpener(&helpViewer_);
   settingsDialogs_.setHelpOpener(&helpViewer_);
   codeEditor_.setHelpOpener(&helpViewer_);
+  commentsFile_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {

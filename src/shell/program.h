@@ -7,6 +7,8 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/comment_carrier.h"
+#include "label/comments_file.h"
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
@@ -89,6 +91,8 @@ class Program {
   label::Composer composer_;
   catalog::DiskReader diskReader_;
   label::Preview preview_;
+  label::CommentCarrier commentCarrier_;
+  label::CommentsFile commentsFile_;
   ui::PickLists pickLists_;
   messages::PickListMessages pickListMessages_;
 
