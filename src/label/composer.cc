@@ -112,18 +112,20 @@ void Composer::composeLabel() {
         writeIntoLine(line, 1, kCommentsLine);
         list_.commentStart = {&last, n, 1};
         list_.commentCursor = list_.commentStart;
-        // Comments are not carried over yet: reflowComments does nothing.
-        if (oldFirst != nullptr && (oldFirst->format == LabelFormat::MultipleColumns || oldFirst->fileLines == 0))
-          reflowComments(oldChain);
-        LabelPage& end = *list_.lastPage();
-        list_.commentEnd = {&end, end.lastUsedLine(), end.width};
+        // The reflow rewrites the block from the old "Comments:" line on
+        // and sets all three comment positions itself.
+        if (oldFirst != nullptr && (oldFirst->format == LabelFormat::MultipleColumns || oldFirst->fileLines == 0)) {
+          carrier_.reflowComments(oldChain);
+        } else {
+          LabelPage& end = *list_.lastPage();
+          list_.commentEnd = {&end, end.lastUsedLine(), end.width};
+        }
       }
     } else {
       // 8.
       setCommentsBeside();
-      // Comments are not carried over yet: matchComments does nothing.
       if (oldFirst != nullptr && oldFirst->format != LabelFormat::MultipleColumns && oldFirst->fileLines > 0)
-        matchComments(oldChain);
+        carrier_.matchComments(oldChain);
     }
   } else {
     list_.clearCommentArea();
@@ -235,8 +237,5 @@ void Composer::placeEntries(const PreparedEntries& prepared, std::size_t& positi
     }
   }
 }
-
-void Composer::reflowComments(const PageChain&) {}  // comments are not carried over yet
-void Composer::matchComments(const PageChain&) {}   // comments are not carried over yet
 
 }  // namespace label

@@ -10,6 +10,7 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/label_rebuilder.h"
 #include "catalog/name_date_text.h"
+#include "label/comment_carrier.h"
 #include "label/entry_order.h"
 #include "label/label_list.h"
 #include "platform/heap.h"
@@ -42,14 +43,18 @@ class Composer final : public catalog::LabelRebuilder {
   // a sequence is shown), then the comment area: a "Comments:" line below
   // the names, or room beside them in the single-column formats. Frees the
   // old chain, shows no page, refreshes titles and page numbers and sets
-  // pageToRedraw to the first page.
+  // pageToRedraw to the first page. Comments of the old chain are carried
+  // into the new one when both hold them the same way (CommentCarrier):
+  // reflowed below the names, matched by file name beside them.
   //
   // When a page cannot be had, "Memory is full, operation cannot proceed" is
   // shown (errorShown set) and the label stays as far as it got. Its comment
   // area then lies beside the names when that kind of area applies and the
   // first page has file lines; otherwise (no room left for the "Comments:"
   // line, or no page at all) every comment position names no page. No
-  // position ever names a page of the old chain afterwards. A directory
+  // position ever names a page of the old chain afterwards. A page refused
+  // while old comments are carried below the names keeps the comments
+  // written so far (CommentCarrier::reflowComments). A directory
   // whose reference array cannot be had shows only its header lines, with
   // no message. Judges its own failures from the results of the page
   // operations, so an errorShown already set by the caller (a failed read)
@@ -69,15 +74,12 @@ class Composer final : public catalog::LabelRebuilder {
   void placeEntries(const PreparedEntries& prepared, std::size_t& position, int startLine, int rows);
   void setCommentsBeside();
 
-  // Comments of the old chain are not carried over yet: both do nothing.
-  void reflowComments(const PageChain& oldChain);
-  void matchComments(const PageChain& oldChain);
-
   LabelList& list_;
   const catalog::DiskCatalog& catalog_;
   const settings::Settings& settings_;
   catalog::NameDateText& nameDateText_;
   platform::Heap& heap_;
+  CommentCarrier carrier_{list_, catalog_};
 
   int columnsPerLine_ = 1;
   int columnStride_ = 13;

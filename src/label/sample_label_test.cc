@@ -1,0 +1,126 @@
+#include "label/sample_label.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "label/label_list.h"
+#include "platform/testing/test_platform.h"
+#include "ui/key_codes.h"
+
+namespace label {
+namespace {
+
+using settings::LabelFormat;
+using settings::LabelSize;
+
+// A line of width blanks with texts at their columns (from 1).
+std::string row(int width, const std::vector<std::pair<int, std::string>>& parts) {
+  std::string line(static_cast<std::size_t>(width), ' ');
+  for (const auto& [column, text] : parts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return line;
+}
+
+class SampleLabelTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> linesOf(const LabelPage& page) const {
+    return std::vector<std::string>(page.text.begin(), page.text.begin() + page.lines);
+  }
+
+  platform::testing::TestPlatform tp;
+  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
+  ui::Keyboard keyboard{screen};
+  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
+  ui::ColorSet colors = ui::colorSets[2];
+  messages::MessageBox box{screen, keyboard, dos, colors};
+  settings::Settings settings;
+  catalog::NameDateText nameDate{dos};
+};
+
+TEST_F(SampleLabelTest, FiveQuarterInch) {
+  settings.labelFormat = LabelFormat::SingleDatedColumn;  // the sample is always in multiple columns
+  const std::unique_ptr<LabelPage> page = makeSampleLabel(tp.heap, box, settings, nameDate);
+  ASSERT_NE(page, nullptr);
+  const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  EXPECT_EQ(linesOf(*page),
+            (std::vector<std::string>{
+                row(64, {{27, "Sample Label"}}),
+                row(64, {{1, "VOLUME LABEL:"}, {15, "SAMPLE"}, {29, "DATE:"}, {35, "Jan. 1, 1990"}, {50, "FILES:"}, {57, "14"}}),
+                row(64, {{1, "BYTES USED:"}, {13, "236,544"}, {24, "BYTES FREE:"}, {36, "125,952"}}),
+                "ASSIGN.COM   EGA.CPI      KEYBOARD.SYS PRINTER.SYS  TREE.COM    ",
+                "CHKDSK.COM   FDISK.COM    LABEL.COM    RAMDRIVE.SYS XCOPY.EXE   ",
+                "DEBUG.COM    FIND.EXE     MORE.COM     RESTORE.COM              ",
+                abc + " " + abc + " ABCDEFGHIJ",
+                "KLMNOPQRSTUVWXYZ " + abc + " ABCDEFGHIJKLMNOPQRST",
+                "UVWXYZ " + abc + " " + abc + " ABC",
+                "DEFGHIJKLMNOPQRSTUVWXYZ " + abc + " ABCDEFGHIJKLM",
+            }));
+  EXPECT_EQ(page->number, 1);
+  EXPECT_EQ(page->next, nullptr);
+  EXPECT_EQ(page->previous, nullptr);
+  EXPECT_EQ(page->format, LabelFormat::MultipleColumns);
+  EXPECT_EQ(page->size, LabelSize::FiveQuarterInch);
+  EXPECT_EQ(page->width, 64);
+  EXPECT_EQ(page->headerLines, 2);
+  EXPECT_EQ(page->fileLines, 3);
+  EXPECT_EQ(page->commentLines, 4);
+  EXPECT_EQ(page->separatorRows, 1);
+}
+
+TEST_F(SampleLabelTest, ThreeHalfInch) {
+  settings.labelSize = LabelSize::ThreeHalfInch;
+  const std::unique_ptr<LabelPage> page = makeSampleLabel(tp.heap, box, settings, nameDate);
+  ASSERT_NE(page, nullptr);
+  const std::string abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  EXPECT_EQ(linesOf(*page),
+            (std::vector<std::string>{
+                row(39, {{14, "Sample Label"}}),
+                row(39, {{1, "VOLUME LABEL:"}, {15, "SAMPLE"}, {27, "Jan. 1, 1990"}}),
+                row(39, {{1, "BYTES USED:"}, {13, "236,544"}, {24, "FREE:"}, {30, "125,952"}}),
+                row(39, {{1, "FILES:"}, {8, "14"}}),
+                "ASSIGN.COM   FIND.EXE     RAMDRIVE.SYS ",
+                "CHKDSK.COM   KEYBOARD.SYS RESTORE.COM  ",
+                "DEBUG.COM    LABEL.COM    TREE.COM     ",
+                "EGA.CPI      MORE.COM     XCOPY.EXE    ",
+                "FDISK.COM    PRINTER.SYS               ",
+                abc + " ABCDEFGHIJKL",
+                "MNOPQRSTUVWXYZ " + abc.substr(0, 24),
+                "YZ " + abc + " ABCDEFGHI",
+                "JKLMNOPQRSTUVWXYZ " + abc.substr(0, 21),
+                "VWXYZ " + abc + " ABCDEF",
+                "GHIJKLMNOPQRSTUVWXYZ " + abc.substr(0, 18),
+                "STUVWXYZ " + abc + " ABC",
+            }));
+  EXPECT_EQ(page->size, LabelSize::ThreeHalfInch);
+  EXPECT_EQ(page->format, LabelFormat::MultipleColumns);
+  EXPECT_EQ(page->headerLines, 3);
+  EXPECT_EQ(page->fileLines, 5);
+  EXPECT_EQ(page->commentLines, 7);
+}
+
+TEST_F(SampleLabelTest, FiguresUseTheCountrysThousandsSeparator) {
+  nameDate.country.thousandsSeparator = '.';
+  const std::unique_ptr<LabelPage> page = makeSampleLabel(tp.heap, box, settings, nameDate);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->text[2], row(64, {{1, "BYTES USED:"}, {13, "236.544"}, {24, "BYTES FREE:"}, {36, "125.952"}}));
+}
+
+TEST_F(SampleLabelTest, ChargedToTheHeapWhileItLives) {
+  std::unique_ptr<LabelPage> page = makeSampleLabel(tp.heap, box, settings, nameDate);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(tp.heap.used(), kLabelPageBytes);
+  page.reset();
+  EXPECT_EQ(tp.heap.used(), 0u);
+}
+
+TEST_F(SampleLabelTest, NoMemoryShowsTheMessageAndAnswersNone) {
+  tp.heap.setBudget(kLabelPageBytes - 1);
+  tp.keys.add(platform::PcKey{0, static_cast<std::uint8_t>(ui::kEsc)}, tp.clock.elapsedMs() + 10);
+  EXPECT_EQ(makeSampleLabel(tp.heap, box, settings, nameDate), nullptr);
+  EXPECT_TRUE(box.errorShown);
+  EXPECT_EQ(tp.heap.used(), 0u);
+}
+
+}  // namespace
+}  // namespace label
