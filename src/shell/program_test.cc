@@ -256,7 +256,8 @@ TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
     platform::PcKey waitForKey() override { throw platform::TerminationRequested(); }
   } keys;
   TestPlatform test;
-  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives};
+  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives,
+                       test.ports};
   Program program(p);
   EXPECT_EQ(program.run(), 0);
   EXPECT_EQ(test.presenter.shown().cells.at(1, 2), (Cell{' ', 0x07})) << "the screen is cleared";
