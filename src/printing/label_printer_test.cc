@@ -334,7 +334,8 @@ TEST(PrintTestLabel, TheSampleAcceptsOnlyOneAndOnePrintsItAgain) {
   f.typeAt(50, ui::kEnter);
   f.jobs.printTestLabel();
   EXPECT_EQ(f.tp.presenter.bells(), 1);
-  const std::string out(f.output().begin(), f.output().end());
+  const Bytes bytes = f.output();
+  const std::string out(bytes.begin(), bytes.end());
   ASSERT_GT(out.size(), 40u);
   EXPECT_EQ(out.substr(40, 2), "\x1B\x40") << "from its first byte again";
   EXPECT_NE(out.find("Sample Label"), std::string::npos);
