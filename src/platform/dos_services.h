@@ -78,6 +78,8 @@ class DosFile {
   std::unique_ptr<File> file_;
   std::vector<std::uint8_t> lookahead_;  // bytes readLine has read beyond its line
   std::uint64_t position_ = 0;           // where the reader stands, lookahead aside
+  std::string replacedPath_;             // a replacement: the host file it will replace
+  std::string temporaryPath_;            // a replacement: the host file being written
 };
 
 class DosServices {
@@ -215,8 +217,35 @@ class DosServices {
   bool endOfFile(DosFile& file);
   // Moves to an absolute position.
   void seekFile(DosFile& file, std::uint64_t position);
+  // Hands what was written to the disk itself (see File::flush).
+  void flushFile(DosFile& file);
   // Closes the file; a file not open leaves 103 pending.
   void closeFile(DosFile& file);
+  // Gives the file from the name to, replacing a file there in one step;
+  // both in the same directory. The result is pending.
+  void renameFile(std::string_view from, std::string_view to);
+  // Removes the file. The result is pending.
+  void eraseFile(std::string_view name);
+
+  // Rewriting a file so that a failure or a kill at any moment leaves the
+  // old file or the new one whole, never a part of either:
+  //
+  // createReplacement checks that the file name names may be replaced: an
+  // existing one must open for writing, or its code is left pending (5 for
+  // a read-only file or a directory) and nothing is created. It then creates
+  // an empty temporary file beside the file name names once symbolic links
+  // are followed (a link is kept and what it names is replaced) and answers
+  // it open for writeBytes; a failed create leaves its code pending and the
+  // DosFile not open. The old file is untouched until the commit.
+  DosFile createReplacement(std::string_view name);
+  // Flushes the temporary file to the disk, closes it and renames it over
+  // the old file. On the first failure its code is left pending, the
+  // temporary file is removed and the old file stays as it was.
+  void commitReplacement(DosFile& file);
+  // Closes and removes the temporary file, leaving the old file as it was,
+  // and leaves no result pending of its own. A replacement neither
+  // committed nor abandoned leaves its temporary file behind.
+  void abandonReplacement(DosFile& file);
 
  private:
   Drive* driveFor(int number, int& code) const;

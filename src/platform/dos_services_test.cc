@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -628,6 +629,60 @@ TEST_F(DosFileTest, AFullDiskShortensWritesAndRecordsReportIt) {
   EXPECT_EQ(rig.dos.takeIoResult(), 101) << "a record written only in part is a write error";
   rig.dos.closeFile(file);
   EXPECT_EQ(fs::file_size(path("COMMENTS.QLB")), 10u);
+}
+
+// A replacement writes beside the old file and takes its place only at the
+// commit; a C: path resolves against the current directory's host path.
+TEST_F(DosFileTest, AReplacementTakesThePlaceOfTheOldFileOnlyAtTheCommit) {
+  dir.write("QLB.DEF", "old");
+  DosFile file = rig.dos.createReplacement(path("QLB.DEF"));
+  ASSERT_TRUE(file.isOpen());
+  EXPECT_EQ(rig.dos.writeBytes(file, bytes("new bytes")), 9u);
+  std::ifstream before(path("QLB.DEF"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old") << "untouched until the commit";
+  rig.dos.commitReplacement(file);
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+  EXPECT_FALSE(file.isOpen());
+  std::ifstream after(path("QLB.DEF"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "new bytes");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
+  EXPECT_EQ(rig.files.calls(FileCall::Flush), 1) << "flushed before the rename";
+}
+
+TEST_F(DosFileTest, AnAbandonedOrFailedReplacementLeavesTheOldFile) {
+  dir.write("QLB.DEF", "old");
+  // No fault: the replacement is abandoned.
+  for (const std::optional<FileCall> fault :
+       {std::optional<FileCall>(), std::optional(FileCall::Create), std::optional(FileCall::Flush),
+        std::optional(FileCall::Rename)}) {
+    SCOPED_TRACE(fault ? static_cast<int>(*fault) : -1);
+    rig.files.clearFaults();
+    if (fault) rig.files.failNext(*fault, 101);
+    DosFile file = rig.dos.createReplacement(path("QLB.DEF"));
+    rig.dos.writeBytes(file, bytes("new"));
+    if (fault)
+      rig.dos.commitReplacement(file);
+    else
+      rig.dos.abandonReplacement(file);
+    EXPECT_EQ(rig.dos.takeIoResult(), fault ? 101 : 0);
+    std::ifstream kept(path("QLB.DEF"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(DosFileTest, RenameAndEraseLeaveTheirResultsPending) {
+  dir.write("A.TXT", "a");
+  rig.dos.renameFile(path("A.TXT"), path("B.TXT"));
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+  EXPECT_TRUE(fs::exists(path("B.TXT")));
+  rig.dos.renameFile(path("A.TXT"), path("C.TXT"));
+  EXPECT_EQ(rig.dos.takeIoResult(), 2);
+  rig.dos.eraseFile(path("B.TXT"));
+  EXPECT_EQ(rig.dos.takeIoResult(), 0);
+  EXPECT_FALSE(fs::exists(path("B.TXT")));
+  rig.dos.renameFile("B:\\X.TXT", path("D.TXT"));
+  EXPECT_EQ(rig.dos.takeIoResult(), 3) << "B: is no host directory";
 }
 
 TEST_F(DosFileTest, AShortLastRecordIsAReadError) {

@@ -28,6 +28,9 @@ class File {
   virtual int seek(std::uint64_t position) = 0;
   // end becomes true when the position is at or past the end of the file.
   virtual int atEnd(bool& end) = 0;
+  // Hands the bytes written so far to the disk itself, so that they survive
+  // a crash or power loss; a device or pipe that keeps nothing answers 0.
+  virtual int flush() = 0;
   // Closes the file; later calls fail.
   virtual int close() = 0;
 };
@@ -40,6 +43,17 @@ class FileSystem {
   virtual std::unique_ptr<File> open(const std::string& hostPath, FileAccess access, int& result) = 0;
   // Creates a file for writing, replacing any existing one.
   virtual std::unique_ptr<File> create(const std::string& hostPath, int& result) = 0;
+  // Gives the file at from the name to in one step, replacing a file there:
+  // anyone opening to finds the old file or the new one, never neither, and
+  // the new name is on the disk when the call returns. Both names must be in
+  // the same directory. The replaced file's permissions are kept.
+  virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Removes the file (not a directory).
+  virtual int remove(const std::string& hostPath) = 0;
+  // The path of the file hostPath names once symbolic links are followed
+  // (for a link to a missing file, the path opening it would create);
+  // hostPath itself when it is no link or the links do not end.
+  virtual std::string resolveLinks(const std::string& hostPath) = 0;
 };
 
 }  // namespace platform

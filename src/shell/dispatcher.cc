@@ -18,7 +18,10 @@ constexpr int kOtherItem = 5;
 constexpr int kQuitItem = 6;
 constexpr int kColorSetList = 16;
 
-// The Other menu's item that renames the volume, and the Quit menu's "Yes".
+// The Print menu's dialogs, the Other menu's title and rename items, and the Quit menu's "Yes".
+constexpr int kSelectPrinter = 5;
+constexpr int kSelectPort = 6;
+constexpr int kEnterTitle = 1;
 constexpr int kRenameVolume = 2;
 constexpr int kYes = 2;
 
@@ -108,8 +111,12 @@ void Dispatcher::printMenu() {
     return;
   }
   menuBar_.clearMenuBar();
-  // The print jobs, the manual and the printer and port dialogs come with
-  // the printing and settings commands.
+  if (dialogs_ == nullptr) return;
+  // The print jobs and the manual come with the printing commands.
+  if (item == kSelectPrinter)
+    dialogs_->printerDialog();
+  else if (item == kSelectPort)
+    dialogs_->portDialog();
 }
 
 void Dispatcher::settingsMenu() {
@@ -122,7 +129,7 @@ void Dispatcher::settingsMenu() {
     return;
   }
   menuBar_.clearMenuBar();
-  // The settings dialogs come with their own commands.
+  if (dialogs_ != nullptr) dialogs_->settingsDialog(item);
 }
 
 void Dispatcher::otherMenu() {
@@ -139,8 +146,14 @@ void Dispatcher::otherMenu() {
     messageBox_.showMessage(kNoDiskMessage);
     return;
   }
-  // The title and rename dialogs, the comments files and the sequence form
-  // come with their own commands.
+  if (item == kEnterTitle && dialogs_ != nullptr) {
+    ui::PickList& field = pickLists_.list(kTitleList);
+    if (!pickLists_.openDialogList(kTitleList, kTitleTitle)) return;
+    dialogs_->titleDialog();
+    pickLists_.closePickList(field);
+  }
+  // The rename dialog, the comments files and the sequence form come with
+  // their own commands.
 }
 
 // A Quit menu that cannot be opened ends the program, as "Yes" would: the

@@ -11,6 +11,7 @@
 #include "catalog/disk_reader.h"
 #include "messages/message_box.h"
 #include "shell/menu_bar.h"
+#include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -53,6 +54,9 @@ class Dispatcher {
   }
   // F1 on the main screen opens help through opener (not owned; null for none).
   void setHelpOpener(messages::HelpOpener* opener) { helpOpener_ = opener; }
+  // The settings, printer, port and title dialogs the menus run (not owned;
+  // null for none, when those items only clear the bar).
+  void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -88,6 +92,7 @@ class Dispatcher {
   std::function<void()> drawMainScreen_;
   std::function<void()> drawPageToRedraw_;
   messages::HelpOpener* helpOpener_ = nullptr;
+  SettingsDialogs* dialogs_ = nullptr;
 };
 
 }  // namespace shell

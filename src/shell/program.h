@@ -15,9 +15,15 @@
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "printing/code_editor.h"
+#include "printing/print_engine_state.h"
+#include "printing/printer_codes.h"
 #include "settings/settings.h"
+#include "shell/defaults_file.h"
+#include "shell/defaults_seams.h"
 #include "shell/dispatcher.h"
 #include "shell/menu_bar.h"
+#include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -40,6 +46,10 @@ class Program {
 
   // The shell's program-wide state, as the run left it.
   bool quitRequested() const { return quitRequested_; }
+  // True when a termination request (a signal, or the terminal hung up)
+  // ended the run: no key will come, so shutdown shows nothing that waits
+  // for one (saving the defaults file drops its errors).
+  bool terminationRequested() const { return terminationRequested_; }
   // Full path of the program's own file as found at start-up; empty when not found.
   const std::string& programPath() const { return programPath_; }
 
@@ -52,6 +62,8 @@ class Program {
   const ui::PickLists& pickLists() const { return pickLists_; }
   const settings::Settings& settings() const { return settings_; }
   const label::LabelList& labels() const { return labels_; }
+  const catalog::DiskCatalog& catalog() const { return catalog_; }
+  const printing::PrinterCodes& printerCodes() const { return printerCodes_; }
 
  private:
   void startUp();
@@ -79,7 +91,15 @@ class Program {
   messages::PickListMessages pickListMessages_;
 
   bool quitRequested_ = false;
+  bool terminationRequested_ = false;
   std::string programPath_;
+  printing::PrintEngineState printEngine_;
+  printing::PrinterCodes printerCodes_;
+  printing::CodeEditor codeEditor_;
+  PickListChoices rememberedChoices_;
+  PrinterCodeStore customCodeStore_;
+  DefaultsFile defaultsFile_;
+  SettingsDialogs settingsDialogs_;
   Dispatcher dispatcher_;
 };
 

@@ -31,6 +31,9 @@ bool parentDirectoryExists(const std::string& path) {
 int openFailure(int error, FileOperation operation, const std::string& path) {
   if (error == ENOENT) {
     if (!parentDirectoryExists(path)) return dos::kPathNotFound;
+    // A symbolic link to nothing: the name is there, the path it gives is not.
+    struct stat link {};
+    if (operation == FileOperation::Open && ::lstat(path.c_str(), &link) == 0) return dos::kPathNotFound;
     // The directory is there but refuses a new name (a pseudo file system).
     if (operation == FileOperation::Create) return dos::kAccessDenied;
     return dos::kFileNotFound;
@@ -105,6 +108,16 @@ class PosixFile final : public File {
     return 0;
   }
 
+  int flush() override {
+    if (fd_ < 0) return dos::kFileNotOpen;
+    while (::fsync(fd_) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == EINVAL || errno == EROFS) return 0;  // a pipe or device keeps nothing to sync
+      return dosResultFromErrno(errno, FileOperation::Flush);
+    }
+    return 0;
+  }
+
   int close() override {
     if (fd_ < 0) return dos::kFileNotOpen;
     const int descriptor = fd_;
@@ -123,8 +136,10 @@ class PosixFile final : public File {
 }  // namespace
 
 int dosResultFromErrno(int error, FileOperation operation) {
-  const bool writing = operation == FileOperation::Write || operation == FileOperation::Close;
-  const bool opening = operation == FileOperation::Open || operation == FileOperation::Create;
+  const bool writing = operation == FileOperation::Write || operation == FileOperation::Flush ||
+                       operation == FileOperation::Close;
+  const bool opening = operation == FileOperation::Open || operation == FileOperation::Create ||
+                       operation == FileOperation::Rename || operation == FileOperation::Remove;
   switch (error) {
     case ENOENT:
       return operation == FileOperation::Create ? dos::kPathNotFound : dos::kFileNotFound;
@@ -166,17 +181,29 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& hostPath, FileAcc
   const bool writable = access == FileAccess::ReadWrite;
   int descriptor = -1;
   do {
-    descriptor = ::open(hostPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe with no writer would hold the open for ever;
+    // the reads that follow wait as usual.
+    descriptor = ::open(hostPath.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) {
     result = openFailure(errno, FileOperation::Open, hostPath);
     return nullptr;
   }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   struct stat info {};
-  if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(descriptor);
-    result = dos::kAccessDenied;  // DOS refuses to open a directory as a file
-    return nullptr;
+  if (::fstat(descriptor, &info) == 0) {
+    // DOS refuses to open a directory as a file. Permissions are checked
+    // here as well as by the kernel, which lets a privileged user past them:
+    // a file marked for no one to read or write is refused whoever runs us.
+    const bool refused = S_ISDIR(info.st_mode) ||
+                         (S_ISREG(info.st_mode) && ((info.st_mode & 0444) == 0 ||
+                                                    (writable && (info.st_mode & 0222) == 0)));
+    if (refused) {
+      ::close(descriptor);
+      result = dos::kAccessDenied;
+      return nullptr;
+    }
   }
   result = 0;
   return std::make_unique<PosixFile>(descriptor, writable);
@@ -193,6 +220,63 @@ std::unique_ptr<File> PosixFileSystem::create(const std::string& hostPath, int& 
   }
   result = 0;
   return std::make_unique<PosixFile>(descriptor, true);
+}
+
+int PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  // Only a file (or a link) is replaced: a device, pipe or directory that
+  // a link led to stays what it is.
+  struct stat there {};
+  if (::lstat(to.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+    return dos::kAccessDenied;
+  struct stat replaced {};
+  if (::stat(to.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode)) {
+    if (::chmod(from.c_str(), replaced.st_mode & 07777) != 0) return dosResultFromErrno(errno, FileOperation::Rename);
+  }
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int error = errno;
+    if (error == ENOENT && !parentDirectoryExists(to)) return dos::kPathNotFound;
+    return dosResultFromErrno(error, FileOperation::Rename);
+  }
+  // The new name lives in the directory: sync it too, or a crash right after
+  // could bring back the old name (or none). A directory that cannot be
+  // opened or synced still has the new name; the rename has happened.
+  std::string directory = to;
+  const std::size_t slash = directory.rfind('/');
+  directory = slash == std::string::npos ? std::string(".") : directory.substr(0, slash == 0 ? 1 : slash);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return 0;
+}
+
+int PosixFileSystem::remove(const std::string& hostPath) {
+  if (::unlink(hostPath.c_str()) != 0) {
+    const int error = errno;
+    if (error == ENOENT && !parentDirectoryExists(hostPath)) return dos::kPathNotFound;
+    return dosResultFromErrno(error, FileOperation::Remove);
+  }
+  return 0;
+}
+
+std::string PosixFileSystem::resolveLinks(const std::string& hostPath) {
+  constexpr int kMostLinks = 40;  // the kernel's own limit before ELOOP
+  std::string path = hostPath;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return hostPath;
+    target.resize(static_cast<std::size_t>(length));
+    if (!target.starts_with('/')) {
+      const std::size_t slash = path.rfind('/');
+      if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+    }
+    path = std::move(target);
+  }
+  return hostPath;
 }
 
 }  // namespace platform::posix

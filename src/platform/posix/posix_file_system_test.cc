@@ -1,11 +1,13 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,11 @@ struct OpenCase {
 TEST_F(PosixFileSystemTest, OpenAndCreateFailuresAnswerDosCodes) {
   writeHostFile("plain.txt", "x");
   fs::create_directory(dir / "sub");
+  writeHostFile("readonly.txt", "x");
+  fs::permissions(dir / "readonly.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  writeHostFile("mode000.txt", "x");
+  fs::permissions(dir / "mode000.txt", fs::perms::none);
+  fs::create_symlink("gone.txt", dir / "dangling");
   const std::vector<OpenCase> cases = {
       {"missing file", "@/nothing.txt", false, FileAccess::ReadOnly, 2},
       {"missing file, read-write", "@/nothing.txt", false, FileAccess::ReadWrite, 2},
@@ -58,6 +65,11 @@ TEST_F(PosixFileSystemTest, OpenAndCreateFailuresAnswerDosCodes) {
       {"a running program opened for reading", "/proc/self/exe", false, FileAccess::ReadOnly, 0},
       {"a new name in /proc", "/proc/qlb-new-file", true, FileAccess::ReadWrite, 5},
       {"a new name in /sys", "/sys/qlb-new-file", true, FileAccess::ReadWrite, 5},
+      {"a file no one may write, even root", "@/readonly.txt", false, FileAccess::ReadWrite, 5},
+      {"a file no one may write, read", "@/readonly.txt", false, FileAccess::ReadOnly, 0},
+      {"a file no one may read, even root", "@/mode000.txt", false, FileAccess::ReadOnly, 5},
+      {"a link to nothing", "@/dangling", false, FileAccess::ReadOnly, 3},
+      {"a link to nothing created through", "@/dangling", true, FileAccess::ReadWrite, 0},
       {"a missing device", "/dev/qlb-no-such-device", false, FileAccess::ReadOnly, 2},
   };
   for (const auto& c : cases) {
@@ -146,9 +158,12 @@ TEST_F(PosixFileSystemTest, HardwareErrorsOnReadAndWrite) {
   std::size_t count = 0;
   EXPECT_EQ(memory->read(buffer, count), 100) << "page 0 is never mapped: EIO";
 
-  auto version = files.open("/proc/version", FileAccess::ReadWrite, result);
-  if (version == nullptr) GTEST_SKIP() << "/proc/version cannot be opened for writing here (not root)";
-  EXPECT_EQ(version->write(bytesOf("x"), count), 101);
+  // The process's own memory can be opened for writing by the process (a
+  // file marked for no one to write, such as /proc/version, is refused even
+  // to root); page 0 takes no write either.
+  auto writable = files.open("/proc/self/mem", FileAccess::ReadWrite, result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(writable->write(bytesOf("x"), count), 101);
 }
 
 TEST_F(PosixFileSystemTest, ADeviceEndsOnceAReadComesBackShort) {
@@ -175,6 +190,63 @@ struct ErrnoCase {
   int seek;
   int close;
 };
+
+TEST_F(PosixFileSystemTest, RenameReplacesInOneStepAndKeepsThePermissions) {
+  writeHostFile("old.def", "old");
+  fs::permissions(dir / "old.def", fs::perms::owner_read | fs::perms::owner_write);
+  writeHostFile("new.tmp", "new");
+  EXPECT_EQ(files.rename(path("new.tmp"), path("old.def")), 0);
+  EXPECT_FALSE(fs::exists(dir / "new.tmp"));
+  std::ifstream in(dir / "old.def");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new");
+  EXPECT_EQ(fs::status(dir / "old.def").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  EXPECT_EQ(files.rename(path("missing"), path("old.def")), 2);
+  EXPECT_EQ(files.rename(path("old.def"), path("nodir/x")), 3);
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(files.rename(path("old.def"), path("sub")), 5) << "a directory is not replaced by a file";
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(files.rename(path("old.def"), path("pipe")), 5) << "nor is a pipe or a device";
+  EXPECT_EQ(fs::status(dir / "pipe").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::exists(dir / "old.def"));
+}
+
+TEST_F(PosixFileSystemTest, RemoveTakesAFileAway) {
+  writeHostFile("gone.tmp", "x");
+  EXPECT_EQ(files.remove(path("gone.tmp")), 0);
+  EXPECT_FALSE(fs::exists(dir / "gone.tmp"));
+  EXPECT_EQ(files.remove(path("gone.tmp")), 2);
+  EXPECT_EQ(files.remove(path("nodir/gone.tmp")), 3);
+  fs::create_directory(dir / "sub");
+  EXPECT_EQ(files.remove(path("sub")), 5);
+}
+
+TEST_F(PosixFileSystemTest, ResolveLinksFollowsEachLinkToTheFileItNames) {
+  fs::create_directory(dir / "real");
+  writeHostFile("real/file", "x");
+  fs::create_symlink("real/file", dir / "first");   // relative to the link's directory
+  fs::create_symlink(dir / "first", dir / "second");  // absolute, to another link
+  fs::create_symlink("nothing", dir / "dangling");
+  fs::create_symlink("loop", dir / "loop");
+  EXPECT_EQ(files.resolveLinks(path("second")), path("real/file"));
+  EXPECT_EQ(files.resolveLinks(path("dangling")), path("nothing"));
+  EXPECT_EQ(files.resolveLinks(path("real/file")), path("real/file"));
+  EXPECT_EQ(files.resolveLinks(path("loop")), path("loop")) << "links that never end are left as they are";
+}
+
+TEST_F(PosixFileSystemTest, FlushSyncsAFileAndPassesOverADevice) {
+  int result = -1;
+  auto out = files.create(path("synced"), result);
+  ASSERT_EQ(result, 0);
+  std::size_t count = 0;
+  EXPECT_EQ(out->write(bytesOf("abc"), count), 0);
+  EXPECT_EQ(out->flush(), 0);
+  EXPECT_EQ(out->close(), 0);
+  EXPECT_EQ(out->flush(), 103);
+  auto null = files.open("/dev/null", FileAccess::ReadWrite, result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(null->flush(), 0);
+}
 
 TEST(DosResultFromErrnoTest, MapsEachErrnoPerOperation) {
   const std::vector<ErrnoCase> cases = {
@@ -206,7 +278,12 @@ TEST(DosResultFromErrnoTest, MapsEachErrnoPerOperation) {
     EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Write), c.write);
     EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Seek), c.seek);
     EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Close), c.close);
+    EXPECT_EQ(dosResultFromErrno(c.error, FileOperation::Flush), c.close == 0 ? 101 : c.close)
+        << "a flush fails as a close does";
   }
+  EXPECT_EQ(dosResultFromErrno(ENOSPC, FileOperation::Flush), 101) << "bytes counted as written were lost";
+  EXPECT_EQ(dosResultFromErrno(EXDEV, FileOperation::Rename), 5);
+  EXPECT_EQ(dosResultFromErrno(EIO, FileOperation::Remove), 5);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A FileSystem that forwards every call to a real one, and on a test's word
-// makes chosen calls fail: the next open, create, read, write, seek, end test
-// or close answers a given code, or writes come back short as on a full disk.
+// makes chosen calls fail: the next open, create, read, write, seek, end test,
+// flush, close, rename or remove answers a given code, or writes come back
+// short as on a full disk.
 #pragma once
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 namespace platform::testing {
 
-enum class FileCall { Open, Create, Read, Write, Seek, AtEnd, Close };
+enum class FileCall { Open, Create, Read, Write, Seek, AtEnd, Close, Flush, Rename, Remove };
 
 class FaultyFileSystem final : public FileSystem {
  public:
@@ -23,9 +24,10 @@ class FaultyFileSystem final : public FileSystem {
   explicit FaultyFileSystem(FileSystem& real) : real_(real), state_(std::make_shared<State>()) {}
 
   // The next count calls of that kind answer code. A failed open or create
-  // reaches nothing; a failed read, write, seek or end test does not reach
-  // the real file (nothing is read or written); a failed close still closes
-  // the real file, so nothing leaks, and then answers code.
+  // reaches nothing; a failed read, write, seek, end test or flush does not
+  // reach the real file (nothing is read or written); a failed close still
+  // closes the real file, so nothing leaks, and then answers code; a failed
+  // rename or remove changes nothing. Resolving links never fails.
   void failNext(FileCall call, int code, int count = 1) {
     auto& fault = state_->faults[index(call)];
     fault.code = code;
@@ -43,7 +45,7 @@ class FaultyFileSystem final : public FileSystem {
 
   // How many calls of that kind were made, failed ones included.
   int calls(FileCall call) const { return state_->calls[index(call)]; }
-  // The host paths passed to open and create, in order.
+  // The host paths passed to open, create, rename (its target) and remove, in order.
   const std::vector<std::string>& openedPaths() const { return state_->paths; }
 
   std::unique_ptr<File> open(const std::string& hostPath, FileAccess access, int& result) override {
@@ -60,8 +62,24 @@ class FaultyFileSystem final : public FileSystem {
     return file == nullptr ? nullptr : std::make_unique<FaultyFile>(std::move(file), state_);
   }
 
+  int rename(const std::string& from, const std::string& to) override {
+    state_->paths.push_back(to);
+    int result = 0;
+    if (state_->fails(FileCall::Rename, result)) return result;
+    return real_.rename(from, to);
+  }
+
+  int remove(const std::string& hostPath) override {
+    state_->paths.push_back(hostPath);
+    int result = 0;
+    if (state_->fails(FileCall::Remove, result)) return result;
+    return real_.remove(hostPath);
+  }
+
+  std::string resolveLinks(const std::string& hostPath) override { return real_.resolveLinks(hostPath); }
+
  private:
-  static constexpr std::size_t kCalls = 7;
+  static constexpr std::size_t kCalls = 10;
   static std::size_t index(FileCall call) { return static_cast<std::size_t>(call); }
 
   struct Fault {
@@ -115,6 +133,11 @@ class FaultyFileSystem final : public FileSystem {
       int result = 0;
       if (state_->fails(FileCall::AtEnd, result)) return result;
       return real_->atEnd(end);
+    }
+    int flush() override {
+      int result = 0;
+      if (state_->fails(FileCall::Flush, result)) return result;
+      return real_->flush();
     }
     int close() override {
       int result = 0;
