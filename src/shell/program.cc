@@ -37,6 +37,10 @@ Program::Program(platform::Platform& platform)
                     catalog_.driveDiskSizes),
       settingsDialogs_(screen_, keyboard_, lineEditor_, colors_, messageBox_, pickLists_, settings_, catalog_, labels_,
                        composer_, printerCodes_),
+      printer_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, dos_, platform.clock, settings_,
+               printerCodes_, printEngine_, platform.ports),
+      labelJobs_(printer_, settings_, labels_, catalog_, platform.heap, messageBox_, nameDateText_),
+      manualJob_(printer_, dos_, messageBox_, diskReader_, programPath_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
@@ -47,6 +51,7 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
+  dispatcher_.setPrintJobs(&labelJobs_, &manualJob_);
 }
 
 int Program::run() {
