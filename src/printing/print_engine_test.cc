@@ -209,7 +209,9 @@ TEST(Waiting, IndicatorAfterOneSecondBlinkingThenBlanked) {
     EXPECT_EQ(f.watched->sawBlinking(), c.indicator);
     EXPECT_TRUE(rowShows(f.screen.image().cells, 22, 19, std::string(44, ' '), kWindowAttr)) << "blanked";
     // The engine slept between looks instead of polling flat out.
-    if (c.busyMs > 0) EXPECT_LE(f.simulated.statusCalls(), static_cast<int>(c.busyMs / kWaitPollMs) + 3);
+    if (c.busyMs > 0) {
+      EXPECT_LE(f.simulated.statusCalls(), static_cast<int>(c.busyMs / kWaitPollMs) + 3);
+    }
   }
 }
 
