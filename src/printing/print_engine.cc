@@ -1,5 +1,6 @@
 #include "printing/print_engine.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/text_routines.h"
@@ -78,10 +79,10 @@ PrintErrorKind classifyParallelStatus(std::uint8_t status) {
 }
 
 platform::PrinterPort& PrintEngine::port() {
-  static AbsentPort absent;
   const int number = jobPort_ != 0 ? jobPort_ : static_cast<int>(settings_.port);
-  platform::PrinterPort* mapped = ports_.port(number);
-  return mapped != nullptr ? *mapped : absent;
+  if (platform::PrinterPort* mapped = ports_.port(number)) return *mapped;
+  if (absent_ == nullptr) absent_ = std::make_unique<AbsentPort>();
+  return *absent_;
 }
 
 bool PrintEngine::serialPort() const {

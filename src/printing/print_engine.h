@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -149,6 +150,7 @@ class PrintEngine {
   platform::SavedWindow saved_;
   bool windowShown_ = false;
   int jobPort_ = 0;  // the port number a job started on; 0 outside a job
+  std::unique_ptr<platform::PrinterPort> absent_;  // answers for an unmapped port
 };
 
 }  // namespace printing
