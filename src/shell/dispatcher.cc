@@ -19,6 +19,10 @@ constexpr int kQuitItem = 6;
 constexpr int kColorSetList = 16;
 
 // The Print menu's dialogs, the Other menu's title and rename items, and the Quit menu's "Yes".
+constexpr int kPrintTestLabel = 1;
+constexpr int kPrintLabels = 2;
+constexpr int kPrintCurrentLabel = 3;
+constexpr int kPrintManual = 4;
 constexpr int kSelectPrinter = 5;
 constexpr int kSelectPort = 6;
 constexpr int kEnterTitle = 1;
@@ -59,8 +63,11 @@ void Dispatcher::runCommand() {
     case ui::kAltC: diskReader_.readDrive(3); break;
     case ui::kAltD: diskReader_.readDrive(4); break;
     case ui::kAltE: diskReader_.readDrive(5); break;
-    case ui::kAltT:  // the test label: printing comes later
-    case ui::kAltP:  // all labels: printing comes later
+    case ui::kAltT:
+      if (labelJobs_ != nullptr) labelJobs_->printTestLabel();
+      break;
+    case ui::kAltP:
+      if (labelJobs_ != nullptr) labelJobs_->printAllLabels();
       break;
     case ui::kAltZ: nextColorSet(); break;
     // Left and Right come only from an open menu, whose item is highlighted
@@ -113,12 +120,31 @@ void Dispatcher::printMenu() {
     return;
   }
   menuBar_.clearMenuBar();
+  if (runPrintJob(item)) return;
   if (dialogs_ == nullptr) return;
-  // The print jobs and the manual come with the printing commands.
   if (item == kSelectPrinter)
     dialogs_->printerDialog();
   else if (item == kSelectPort)
     dialogs_->portDialog();
+}
+
+// Items 1-4 of the Print menu: the three label jobs and the manual.
+bool Dispatcher::runPrintJob(int item) {
+  switch (item) {
+    case kPrintTestLabel:
+      if (labelJobs_ != nullptr) labelJobs_->printTestLabel();
+      return true;
+    case kPrintLabels:
+      if (labelJobs_ != nullptr) labelJobs_->printAllLabels();
+      return true;
+    case kPrintCurrentLabel:
+      if (labelJobs_ != nullptr) labelJobs_->printCurrentLabel();
+      return true;
+    case kPrintManual:
+      if (manualJob_ != nullptr) manualJob_->printManual();
+      return true;
+    default: return false;
+  }
 }
 
 void Dispatcher::settingsMenu() {

@@ -11,6 +11,8 @@
 #include "catalog/disk_reader.h"
 #include "label/comments_file.h"
 #include "messages/message_box.h"
+#include "printing/label_printer.h"
+#include "printing/manual_printer.h"
 #include "shell/menu_bar.h"
 #include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
@@ -60,6 +62,12 @@ class Dispatcher {
   void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
   // The Other menu's "Save comments" and "Restore comments" (not owned; null: they do nothing).
   void setCommentsFile(label::CommentsFile* commentsFile) { commentsFile_ = commentsFile; }
+  // The Print menu's jobs and Alt-T, Alt-P (not owned; null for none, when
+  // those items only clear the bar).
+  void setPrintJobs(printing::LabelPrinter* labelJobs, printing::ManualPrinter* manualJob) {
+    labelJobs_ = labelJobs;
+    manualJob_ = manualJob;
+  }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -79,6 +87,8 @@ class Dispatcher {
   void menuLeft();
   void readMenu();
   void printMenu();
+  // True when item is one of the print jobs (run, when there are jobs).
+  bool runPrintJob(int item);
   void settingsMenu();
   void otherMenu();
   void quitMenu();
@@ -97,6 +107,8 @@ class Dispatcher {
   messages::HelpOpener* helpOpener_ = nullptr;
   SettingsDialogs* dialogs_ = nullptr;
   label::CommentsFile* commentsFile_ = nullptr;
+  printing::LabelPrinter* labelJobs_ = nullptr;
+  printing::ManualPrinter* manualJob_ = nullptr;
 };
 
 }  // namespace shell

@@ -41,6 +41,10 @@ Program::Program(platform::Platform& platform)
                     catalog_.driveDiskSizes),
       settingsDialogs_(screen_, keyboard_, lineEditor_, colors_, messageBox_, pickLists_, settings_, catalog_, labels_,
                        composer_, printerCodes_),
+      printer_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, dos_, platform.clock, settings_,
+               printerCodes_, printEngine_, platform.ports),
+      labelJobs_(printer_, settings_, labels_, catalog_, platform.heap, messageBox_, nameDateText_),
+      manualJob_(printer_, dos_, messageBox_, diskReader_, programPath_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
@@ -51,6 +55,7 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
+  dispatcher_.setPrintJobs(&labelJobs_, &manualJob_);
   dispatcher_.setCommentsFile(&commentsFile_);
 
   // F1 everywhere opens the one help viewer.
@@ -60,6 +65,7 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setHelpOpener(&helpViewer_);
   codeEditor_.setHelpOpener(&helpViewer_);
   commentsFile_.setHelpOpener(&helpViewer_);
+  printer_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {

@@ -19,6 +19,9 @@
 #include "platform/platform.h"
 #include "platform/screen.h"
 #include "printing/code_editor.h"
+#include "printing/label_printer.h"
+#include "printing/manual_printer.h"
+#include "printing/print_engine.h"
 #include "printing/print_engine_state.h"
 #include "printing/printer_codes.h"
 #include "settings/settings.h"
@@ -106,6 +109,9 @@ class Program {
   PrinterCodeStore customCodeStore_;
   DefaultsFile defaultsFile_;
   SettingsDialogs settingsDialogs_;
+  printing::PrintEngine printer_;
+  printing::LabelPrinter labelJobs_;
+  printing::ManualPrinter manualJob_;
   Dispatcher dispatcher_;
 };
 

@@ -13,6 +13,7 @@
 #include "printing/code_sets.h"
 #include "platform/testing/temp_directory.h"
 #include "platform/disk/drive_factory.h"
+#include "platform/pc_keys.h"
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
@@ -488,6 +489,32 @@ TEST(ProgramTest, TheTitleEnteredThroughTheOtherMenuStandsOnTheLabel) {
   ASSERT_NE(program.labels().firstPage(), nullptr);
   EXPECT_NE(program.labels().firstPage()->text[0].find("MY DISK"), std::string::npos);
   EXPECT_EQ(rowText(test.presenter.shown().cells, 1, 1, 80).substr(1, 7), "F1-Help");
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(ProgramTest, AltTAndThePrintMenusJobsPrintOnTheChosenPort) {
+  TestPlatform test;
+  // Keys typed while a job prints are thrown away, so each comes later.
+  test.keys.add(platform::PcKey{0, platform::scan::altLetter('T')}, 6000);
+  test.keys.add(platform::PcKey{0, platform::scan::kF3}, 7000);
+  test.keys.add(platform::PcKey{'2', 0}, 7100);  // Print labels
+  test.keys.add(platform::PcKey{0, platform::scan::kF3}, 8000);
+  test.keys.add(platform::PcKey{'3', 0}, 8100);  // Print current label
+  test.keys.add(platform::PcKey{0, platform::scan::altLetter('P')}, 9000);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  platform::testing::SimulatedPrinter& lpt1 = test.printer(1);
+  EXPECT_EQ(lpt1.jobsStarted(), 4);
+  EXPECT_EQ(lpt1.jobsEnded(), 4);
+  EXPECT_EQ(lpt1.initialisations(), 1) << "once after start-up";
+  EXPECT_NE(lpt1.outputText().find("Sample Label"), std::string::npos);
+  EXPECT_NE(lpt1.outputText().find("Comments:"), std::string::npos) << "the empty label";
+  EXPECT_EQ(test.printer(4).output().size(), 0u);
 }
 
 }  // namespace
