@@ -84,6 +84,7 @@ class MemoryFile final : public platform::File {
     end = position_ >= bytes_.size();
     return closed_ ? 6 : 0;
   }
+  int flush() override { return closed_ ? 6 : 0; }
   int close() override {
     if (closed_) __builtin_trap();  // closed twice
     closed_ = true;
@@ -112,6 +113,10 @@ class MemoryFiles final : public platform::FileSystem {
     result = 5;
     return nullptr;
   }
+  // The viewer only reads.
+  int rename(const std::string&, const std::string&) override { return 5; }
+  int remove(const std::string&) override { return 5; }
+  std::string resolveLinks(const std::string& hostPath) override { return hostPath; }
 };
 
 }  // namespace
