@@ -175,7 +175,7 @@ void DosServices::fillFromListing(SearchResult& result) {
     result.attr = entry.attributes;
     result.time = entry.packedTime;
     result.size = entry.size;
-    result.name = entry.name.substr(0, 12);
+    result.name.assign(entry.name, 0, 12);  // reuses the result's buffer
     if (result.labelOnly_) result.next_ = result.listing_.size();  // one label per search
     lastDosResult_ = 0;
     return;

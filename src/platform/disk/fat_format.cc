@@ -39,11 +39,6 @@ bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string withoutTrailingBlanks(std::string text) {
-  while (!text.empty() && isBlank(text.back())) text.pop_back();
-  return text;
-}
-
 std::uint16_t endOfChainFrom(FatType type) { return type == FatType::Fat12 ? 0xFF8 : 0xFFF8; }
 std::uint16_t badMark(FatType type) { return type == FatType::Fat12 ? 0xFF7 : 0xFFF7; }
 
@@ -232,17 +227,35 @@ std::string rawName(const DirEntry& entry) {
   return name;
 }
 
+// Built in one string: the name part and the extension part without their
+// trailing blanks, joined by a dot when the extension is not empty. Each
+// listing forms every entry's name, so this avoids the copies of rawName.
 std::string labelName(const DirEntry& entry) {
-  const std::string raw = rawName(entry);
-  std::string name = withoutTrailingBlanks(raw.substr(0, 8));
-  const std::string last = withoutTrailingBlanks(raw.substr(8, 3));
-  if (!last.empty()) name += "." + last;
+  const auto part = [&](std::size_t from, std::size_t length) {
+    // A leading 0x05 stands for 0xE5, which is no blank.
+    while (length > 0 && !(from + length == 1 && entry.name[0] == kEscapedE5) &&
+           isBlank(static_cast<char>(entry.name[from + length - 1])))
+      --length;
+    return length;
+  };
+  const std::size_t nameLength = part(0, 8);
+  const std::size_t extLength = part(8, 3);
+  std::string name;
+  name.reserve(12);
+  for (std::size_t i = 0; i < nameLength; ++i) name += static_cast<char>(entry.name[i]);
+  if (nameLength > 0 && entry.name[0] == kEscapedE5) name[0] = static_cast<char>(kDeletedMarker);
+  if (extLength > 0) {
+    name += '.';
+    for (std::size_t i = 8; i < 8 + extLength; ++i) name += static_cast<char>(entry.name[i]);
+  }
   return name;
 }
 
 // A file's name is formed like a label's, then upper-cased (a label keeps its case).
 std::string shortName(const DirEntry& entry) {
-  return upperCase(labelName(entry));
+  std::string name = labelName(entry);
+  for (char& c : name) c = upperCaseChar(c);
+  return name;
 }
 
 Name11 storedName(std::string_view name) {
