@@ -227,9 +227,9 @@ std::string rawName(const DirEntry& entry) {
   return name;
 }
 
-// Built in one string: the name part and the extension part without their
-// trailing blanks, joined by a dot when the extension is not empty. Each
-// listing forms every entry's name, so this avoids the copies of rawName.
+// Built in a buffer and made a string once: the name part and the
+// extension part without their trailing blanks, joined by a dot when the
+// extension is not empty. Every listing forms every entry's name this way.
 std::string labelName(const DirEntry& entry) {
   const auto part = [&](std::size_t from, std::size_t length) {
     // A leading 0x05 stands for 0xE5, which is no blank.
@@ -240,15 +240,15 @@ std::string labelName(const DirEntry& entry) {
   };
   const std::size_t nameLength = part(0, 8);
   const std::size_t extLength = part(8, 3);
-  std::string name;
-  name.reserve(12);
-  for (std::size_t i = 0; i < nameLength; ++i) name += static_cast<char>(entry.name[i]);
-  if (nameLength > 0 && entry.name[0] == kEscapedE5) name[0] = static_cast<char>(kDeletedMarker);
+  char text[12];
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < nameLength; ++i) text[size++] = static_cast<char>(entry.name[i]);
+  if (nameLength > 0 && entry.name[0] == kEscapedE5) text[0] = static_cast<char>(kDeletedMarker);
   if (extLength > 0) {
-    name += '.';
-    for (std::size_t i = 8; i < 8 + extLength; ++i) name += static_cast<char>(entry.name[i]);
+    text[size++] = '.';
+    for (std::size_t i = 8; i < 8 + extLength; ++i) text[size++] = static_cast<char>(entry.name[i]);
   }
-  return name;
+  return std::string(text, size);
 }
 
 // A file's name is formed like a label's, then upper-cased (a label keeps its case).

@@ -72,6 +72,16 @@ std::uint64_t FatVolume::capacityBytes() const {
 
 std::uint64_t FatVolume::freeBytes() const {
   std::uint64_t freeClusters = 0;
+  if (layout_.type == fat::FatType::Fat16) {
+    // Each query counts the whole FAT, so FAT16's plain words are counted
+    // without going through fatEntry.
+    const std::uint8_t* const bytes = fat_.data();
+    for (std::uint32_t cluster = fat::kFirstCluster; layout_.isCluster(cluster); ++cluster) {
+      const std::size_t at = std::size_t{cluster} * 2;
+      if (at + 1 < fat_.size() && bytes[at] == 0 && bytes[at + 1] == 0) ++freeClusters;
+    }
+    return freeClusters * layout_.clusterBytes();
+  }
   for (std::uint32_t cluster = fat::kFirstCluster; layout_.isCluster(cluster); ++cluster) {
     if (fat::fatEntry(layout_.type, fat_, cluster) == 0) ++freeClusters;
   }
@@ -145,6 +155,7 @@ int FatVolume::readSubdirectory(ImageSource& source, std::size_t parent, std::si
 int FatVolume::parseDirectory(const std::vector<std::uint8_t>& slots, std::size_t present, bool cut, Node& node) {
   std::map<std::string, std::size_t> byName;
   const std::size_t count = present / fat::kDirEntryBytes;
+  node.directory.entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const fat::DirEntry slot = slotAt(slots, i);
     const fat::SlotKind kind = fat::classifySlot(slot);
