@@ -217,8 +217,11 @@ SlotKind classifySlot(const DirEntry& entry) {
 }
 
 bool isDotEntry(const DirEntry& entry) {
-  const std::string name = rawName(entry);
-  return name == ".          " || name == "..         ";
+  // "." or ".." blank-padded to 11 characters.
+  constexpr std::string_view kDot = ".          ";
+  constexpr std::string_view kDotDot = "..         ";
+  const std::string_view name(reinterpret_cast<const char*>(entry.name.data()), entry.name.size());
+  return name == kDot || name == kDotDot;
 }
 
 std::string rawName(const DirEntry& entry) {

@@ -75,11 +75,10 @@ std::uint64_t FatVolume::freeBytes() const {
   if (layout_.type == fat::FatType::Fat16) {
     // Each query counts the whole FAT, so FAT16's plain words are counted
     // without going through fatEntry.
+    const std::size_t end = std::min<std::size_t>(std::size_t{layout_.clusterCount} + fat::kFirstCluster, fat_.size() / 2);
     const std::uint8_t* const bytes = fat_.data();
-    for (std::uint32_t cluster = fat::kFirstCluster; layout_.isCluster(cluster); ++cluster) {
-      const std::size_t at = std::size_t{cluster} * 2;
-      if (at + 1 < fat_.size() && bytes[at] == 0 && bytes[at + 1] == 0) ++freeClusters;
-    }
+    for (std::size_t cluster = fat::kFirstCluster; cluster < end; ++cluster)
+      freeClusters += (bytes[2 * cluster] | bytes[2 * cluster + 1]) == 0 ? 1 : 0;
     return freeClusters * layout_.clusterBytes();
   }
   for (std::uint32_t cluster = fat::kFirstCluster; layout_.isCluster(cluster); ++cluster) {
