@@ -104,14 +104,15 @@ class HeapSorter {
   T t_{};
 };
 
+// A sort key: one unsigned 128-bit number.
+__extension__ typedef unsigned __int128 SortKey;
+
 // An entry with its sort key: entryPrecedes(a, b) is exactly
-// (a.kind, a.primary, a.secondary) <= (b.kind, b.primary, b.secondary), so
-// the sort makes the same comparisons and the same order without touching
-// the names again.
+// a.key <= b.key, so the sort makes the same comparisons and the same order
+// without touching the names again. From the top: 1 bit for a directory
+// (files come first), then the method's fields.
 struct KeyedEntry {
-  std::uint8_t kind = 0;  // 1 for a directory: files come first
-  std::uint64_t primary = 0;
-  std::uint64_t secondary = 0;
+  SortKey key = 0;
   const catalog::FileEntry* entry = nullptr;
 };
 
@@ -132,31 +133,33 @@ bool packText(std::string_view text, std::size_t width, std::uint64_t& key) {
 
 bool keyOf(const catalog::FileEntry& e, settings::SortMethod method, KeyedEntry& keyed) {
   keyed.entry = &e;
-  keyed.kind = e.isDirectory ? 1 : 0;
-  const auto nameThenExt = [&] { return packText(e.name, 8, keyed.primary) && packText(e.ext, 3, keyed.secondary); };
+  const SortKey kind = SortKey{e.isDirectory ? 1u : 0u} << 88;
+  std::uint64_t name = 0;
+  std::uint64_t ext = 0;
+  const auto nameThenExt = [&] {
+    if (!packText(e.name, 8, name) || !packText(e.ext, 3, ext)) return false;
+    keyed.key = kind | SortKey{name} << 24 | ext;
+    return true;
+  };
   switch (method) {
     case settings::SortMethod::ByName:
       return nameThenExt();
     case settings::SortMethod::ByExtension:
-      return packText(e.ext, 3, keyed.primary) && packText(e.name, 8, keyed.secondary);
+      if (!packText(e.name, 8, name) || !packText(e.ext, 3, ext)) return false;
+      keyed.key = kind | SortKey{ext} << 64 | name;
+      return true;
     case settings::SortMethod::ByDate:
       if (e.isDirectory) return nameThenExt();
-      // The signed packed date and time, moved into unsigned order.
-      keyed.primary = e.timestamp ^ 0x80000000u;
-      keyed.secondary = e.order;
+      // The signed packed date and time, moved into unsigned order, then the order.
+      keyed.key = kind | SortKey{e.timestamp ^ 0x80000000u} << 16 | e.order;
       return true;
     default:
-      keyed.primary = e.order;
-      keyed.secondary = 0;
+      keyed.key = kind | e.order;
       return true;
   }
 }
 
-bool keyPrecedes(const KeyedEntry& a, const KeyedEntry& b) {
-  if (a.kind != b.kind) return a.kind < b.kind;
-  if (a.primary != b.primary) return a.primary < b.primary;
-  return a.secondary <= b.secondary;
-}
+bool keyPrecedes(const KeyedEntry& a, const KeyedEntry& b) { return a.key <= b.key; }
 
 }  // namespace
 
