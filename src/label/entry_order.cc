@@ -159,7 +159,10 @@ bool keyOf(const catalog::FileEntry& e, settings::SortMethod method, KeyedEntry&
   }
 }
 
-bool keyPrecedes(const KeyedEntry& a, const KeyedEntry& b) { return a.key <= b.key; }
+// A type of its own (not a function pointer), so the sort inlines it.
+struct KeyPrecedes {
+  bool operator()(const KeyedEntry& a, const KeyedEntry& b) const { return a.key <= b.key; }
+};
 
 }  // namespace
 
@@ -176,8 +179,7 @@ void sortEntries(std::span<const catalog::FileEntry*> a, settings::SortMethod me
   }
   for (std::size_t i = 0; keysFit && i < a.size(); ++i) keysFit = keyOf(*a[i], method, keyed[i]);
   if (keysFit) {
-    HeapSorter<KeyedEntry, bool (*)(const KeyedEntry&, const KeyedEntry&)>(std::span<KeyedEntry>(keyed), keyPrecedes)
-        .sort();
+    HeapSorter<KeyedEntry, KeyPrecedes>(std::span<KeyedEntry>(keyed), KeyPrecedes{}).sort();
     for (std::size_t i = 0; i < a.size(); ++i) a[i] = keyed[i].entry;
     return;
   }
