@@ -1,7 +1,8 @@
-// readDrive over images made with mtools at start-up (a full 1.44M
-// diskette; a 32 MB FAT16 volume with 2,000 files in 100 directories; an
-// 8000-entry directory) and over a host directory of 8000 entries. Each read
-// resets the drive, so the image is read afresh as the program reads it.
+// readDrive, which ends in composeLabel with the real composer, over images
+// made with mtools at start-up (a full 1.44M diskette; a 32 MB FAT16 volume
+// with 2,000 files in 100 directories; an 8000-entry directory) and over a
+// host directory of 8000 entries. Each read resets the drive, so the image
+// is read afresh as the program reads it.
 // Beside the time per read, each image case reports the time of
 // `mdir -/ -a` over the same image, run in the same process, and the ratio
 // ours / mdir. Needs mtools on PATH.
@@ -19,6 +20,9 @@
 #include <string>
 
 #include "catalog/disk_reader.h"
+#include "catalog/name_date_text.h"
+#include "label/composer.h"
+#include "label/label_list.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/testing/test_platform.h"
 #include "ui/color_sets.h"
@@ -110,9 +114,13 @@ double mdirMs(const std::string& image) {
   return best;
 }
 
-// The reader over the test platform, with path mapped as drive A:.
+// The reader and the composer over the test platform, with path mapped as drive A:.
 struct Reader {
-  explicit Reader(const std::string& path) { tp.drives.map(1, platform::disk::openDrive(path, tp.clock)); }
+  explicit Reader(const std::string& path) {
+    tp.drives.map(1, platform::disk::openDrive(path, tp.clock));
+    nameDateText.fillCountryFormat(dos.countryInformation());
+    reader.setLabelRebuilder(&composer);
+  }
   platform::testing::TestPlatform tp;
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
@@ -121,13 +129,17 @@ struct Reader {
   messages::MessageBox box{screen, keyboard, dos, colors};
   catalog::DiskCatalog catalog;
   settings::Settings settings;
+  catalog::NameDateText nameDateText{dos};
+  label::LabelList labels{tp.heap, box, catalog, settings, nameDateText};
+  label::Composer composer{labels, catalog, settings, nameDateText, tp.heap};
   catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
 };
 
 void readOnce(Reader& r, benchmark::State& state) {
   r.reader.readDrive(1);
-  if (r.catalog.fileCount == 0) state.SkipWithError("the read found no files");
+  if (r.catalog.fileCount == 0 || r.labels.pageCount == 0) state.SkipWithError("the read found no files");
   benchmark::DoNotOptimize(r.catalog.fileCount);
+  benchmark::DoNotOptimize(r.labels.pageCount);
 }
 
 void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
@@ -142,6 +154,7 @@ void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
   }
   const double ours = total.count() / static_cast<double>(reads);
   state.counters["files"] = r.catalog.fileCount;
+  state.counters["pages"] = r.labels.pageCount;
   state.counters["ours_ms"] = ours;
   if (isImage) {
     const double mdir = mdirMs(path);

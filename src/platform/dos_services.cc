@@ -147,6 +147,7 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
   result.mask_ = attrMask;
   result.labelOnly_ = isLabel(attrMask);
   result.pattern_ = patternOf(namePattern);
+  result.matchesAll_ = std::all_of(result.pattern_.begin(), result.pattern_.end(), [](char c) { return c == '?'; });
   if (result.labelOnly_) directories.clear();  // the label lives in the root alone
 
   const int code = drive->readDirectory(directories, result.listing_);
@@ -169,13 +170,13 @@ void DosServices::fillFromListing(SearchResult& result) {
       wanted = isLabel(entry.attributes);
     } else {
       const std::uint8_t kind = entry.attributes & static_cast<std::uint8_t>(~kIgnoredAttributes);
-      wanted = (kind & ~result.mask_) == 0 && matches(result.pattern_, entry.name);
+      wanted = (kind & ~result.mask_) == 0 && (result.matchesAll_ || matches(result.pattern_, entry.name));
     }
     if (!wanted) continue;
     result.attr = entry.attributes;
     result.time = entry.packedTime;
     result.size = entry.size;
-    result.name = entry.name.substr(0, 12);
+    result.name.assign(entry.name, 0, 12);  // reuses the result's buffer
     if (result.labelOnly_) result.next_ = result.listing_.size();  // one label per search
     lastDosResult_ = 0;
     return;

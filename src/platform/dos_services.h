@@ -42,6 +42,7 @@ struct SearchResult {
   std::vector<DirectoryEntry> listing_;  // the directory as it was at findFirst
   std::size_t next_ = 0;
   std::array<char, 11> pattern_{};       // blank-padded 8 + 3, "?" for any character
+  bool matchesAll_ = false;              // every character of pattern_ is "?" (as for *.*)
   std::uint8_t mask_ = 0;
   bool labelOnly_ = false;
 };
