@@ -23,6 +23,7 @@ constexpr int kSelectPrinter = 5;
 constexpr int kSelectPort = 6;
 constexpr int kEnterTitle = 1;
 constexpr int kRenameVolume = 2;
+constexpr int kMakeSequence = 5;
 constexpr int kYes = 2;
 
 // The F key of menu-bar item n (1..6).
@@ -152,8 +153,14 @@ void Dispatcher::otherMenu() {
     dialogs_->titleDialog();
     pickLists_.closePickList(field);
   }
-  // The rename dialog, the comments files and the sequence form come with
-  // their own commands.
+  if (item == kRenameVolume && volumeRename_ != nullptr) {
+    ui::PickList& field = pickLists_.list(catalog::kVolumeList);
+    if (!pickLists_.openDialogList(catalog::kVolumeList, catalog::kVolumeTitle)) return;
+    volumeRename_->renameVolume();
+    pickLists_.closePickList(field);
+  }
+  if (item == kMakeSequence && sequenceForm_ != nullptr) sequenceForm_->makeSequence();
+  // The comments files come with their own commands.
 }
 
 // A Quit menu that cannot be opened ends the program, as "Yes" would: the

@@ -9,6 +9,8 @@
 
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "messages/message_box.h"
 #include "shell/menu_bar.h"
 #include "shell/settings_dialogs.h"
@@ -57,6 +59,10 @@ class Dispatcher {
   // The settings, printer, port and title dialogs the menus run (not owned;
   // null for none, when those items only clear the bar).
   void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
+  // The Other menu's "Rename volume" and "Make sequence" (not owned; null
+  // for none, when the item only clears the bar).
+  void setVolumeRename(catalog::VolumeRename* rename) { volumeRename_ = rename; }
+  void setSequenceForm(catalog::SequenceForm* form) { sequenceForm_ = form; }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -93,6 +99,8 @@ class Dispatcher {
   std::function<void()> drawPageToRedraw_;
   messages::HelpOpener* helpOpener_ = nullptr;
   SettingsDialogs* dialogs_ = nullptr;
+  catalog::VolumeRename* volumeRename_ = nullptr;
+  catalog::SequenceForm* sequenceForm_ = nullptr;
 };
 
 }  // namespace shell

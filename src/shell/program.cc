@@ -38,6 +38,9 @@ Program::Program(platform::Platform& platform)
                     catalog_.driveDiskSizes),
       settingsDialogs_(screen_, keyboard_, lineEditor_, colors_, messageBox_, pickLists_, settings_, catalog_, labels_,
                        composer_, printerCodes_),
+      volumeRename_(dos_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, catalog_, diskReader_),
+      sequenceForm_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, pickLists_, nameDateText_,
+                    catalog_, composer_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
@@ -48,6 +51,9 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
+  volumeRename_.setLabelTextsRefresher([this] { labels_.refreshLabelTexts(); });
+  dispatcher_.setVolumeRename(&volumeRename_);
+  dispatcher_.setSequenceForm(&sequenceForm_);
 
   // F1 everywhere opens the one help viewer.
   messageBox_.setHelpOpener(&helpViewer_);
@@ -55,6 +61,8 @@ Program::Program(platform::Platform& platform)
   dispatcher_.setHelpOpener(&helpViewer_);
   settingsDialogs_.setHelpOpener(&helpViewer_);
   codeEditor_.setHelpOpener(&helpViewer_);
+  volumeRename_.setHelpOpener(&helpViewer_);
+  sequenceForm_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {

@@ -7,6 +7,8 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
@@ -102,6 +104,8 @@ class Program {
   PrinterCodeStore customCodeStore_;
   DefaultsFile defaultsFile_;
   SettingsDialogs settingsDialogs_;
+  catalog::VolumeRename volumeRename_;
+  catalog::SequenceForm sequenceForm_;
   Dispatcher dispatcher_;
 };
 

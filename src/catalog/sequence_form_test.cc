@@ -1,0 +1,1 @@
+#include "catalog/sequence_form.h"
