@@ -10,6 +10,8 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "label/comments_file.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "messages/message_box.h"
 #include "printing/label_printer.h"
 #include "printing/manual_printer.h"
@@ -68,6 +70,10 @@ class Dispatcher {
     labelJobs_ = labelJobs;
     manualJob_ = manualJob;
   }
+  // The Other menu's "Rename volume" and "Make sequence" (not owned; null
+  // for none, when the item only clears the bar).
+  void setVolumeRename(catalog::VolumeRename* rename) { volumeRename_ = rename; }
+  void setSequenceForm(catalog::SequenceForm* form) { sequenceForm_ = form; }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -85,10 +91,9 @@ class Dispatcher {
   bool openMenu(int barItem, int k);
   // A menu answered 0: every key but Esc is a command to run next.
   void menuLeft();
+  int chooseFromMenu(int barItem, int k);
   void readMenu();
   void printMenu();
-  // True when item is one of the print jobs (run, when there are jobs).
-  bool runPrintJob(int item);
   void settingsMenu();
   void otherMenu();
   void quitMenu();
@@ -109,6 +114,8 @@ class Dispatcher {
   label::CommentsFile* commentsFile_ = nullptr;
   printing::LabelPrinter* labelJobs_ = nullptr;
   printing::ManualPrinter* manualJob_ = nullptr;
+  catalog::VolumeRename* volumeRename_ = nullptr;
+  catalog::SequenceForm* sequenceForm_ = nullptr;
 };
 
 }  // namespace shell

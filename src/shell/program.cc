@@ -45,6 +45,9 @@ Program::Program(platform::Platform& platform)
                printerCodes_, printEngine_, platform.ports),
       labelJobs_(printer_, settings_, labels_, catalog_, platform.heap, messageBox_, nameDateText_),
       manualJob_(printer_, dos_, messageBox_, diskReader_, programPath_),
+      volumeRename_(dos_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, catalog_, diskReader_),
+      sequenceForm_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, pickLists_, nameDateText_,
+                    catalog_, composer_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
@@ -57,6 +60,9 @@ Program::Program(platform::Platform& platform)
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
   dispatcher_.setPrintJobs(&labelJobs_, &manualJob_);
   dispatcher_.setCommentsFile(&commentsFile_);
+  volumeRename_.setLabelTextsRefresher([this] { labels_.refreshLabelTexts(); });
+  dispatcher_.setVolumeRename(&volumeRename_);
+  dispatcher_.setSequenceForm(&sequenceForm_);
 
   // F1 everywhere opens the one help viewer.
   messageBox_.setHelpOpener(&helpViewer_);
@@ -66,6 +72,8 @@ Program::Program(platform::Platform& platform)
   codeEditor_.setHelpOpener(&helpViewer_);
   commentsFile_.setHelpOpener(&helpViewer_);
   printer_.setHelpOpener(&helpViewer_);
+  volumeRename_.setHelpOpener(&helpViewer_);
+  sequenceForm_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {

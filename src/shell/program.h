@@ -9,6 +9,8 @@
 #include "catalog/name_date_text.h"
 #include "label/comment_carrier.h"
 #include "label/comments_file.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
@@ -112,6 +114,8 @@ class Program {
   printing::PrintEngine printer_;
   printing::LabelPrinter labelJobs_;
   printing::ManualPrinter manualJob_;
+  catalog::VolumeRename volumeRename_;
+  catalog::SequenceForm sequenceForm_;
   Dispatcher dispatcher_;
 };
 
