@@ -9,8 +9,8 @@
 
 #include "catalog/name_date_text.h"
 #include "messages/pick_list_messages.h"
+#include "messages/testing/message_rig.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
 
@@ -61,7 +61,7 @@ class FakeCodeEditor final : public printing::CustomCodesEditor {
   int runs = 0;
 };
 
-class SettingsDialogsTest : public ::testing::Test {
+class SettingsDialogsTest : public ::testing::Test, protected messages::testing::ScreenRig {
  protected:
   SettingsDialogsTest() {
     lists.setServices(&listMessages);
@@ -69,7 +69,7 @@ class SettingsDialogsTest : public ::testing::Test {
     colors.setChoiceMirror(&lists.list(16).choice);
     registerPickLists(lists, settings);
     colors.selectColorSet(3);
-    codes.setCodeEditor(&editor);
+    codes.setCodeEditor(&codeEditor);
     dialogs.setHelpOpener(&help);
     dialogs.setCommentsProbe([this] { return commentsPresent; });
     dialogs.setMainScreen([this] { ++mainScreenDraws; });
@@ -130,11 +130,6 @@ class SettingsDialogsTest : public ::testing::Test {
     return texts;
   }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  Keyboard keyboard{screen};
-  LineEditor lineEditor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
   CurrentColors colors{screen};
   messages::MessageBox box{screen, keyboard, dos, colors.currentColors()};
   PickLists lists{screen, keyboard, colors.currentColors()};
@@ -147,9 +142,9 @@ class SettingsDialogsTest : public ::testing::Test {
   CountingComposer composer;
   printing::PrintEngineState engine;
   printing::PrinterCodes codes{settings, engine, box, tp.heap};
-  FakeCodeEditor editor;
-  SettingsDialogs dialogs{screen,   keyboard, lineEditor, colors, box,      lists,
-                          settings, catalog,  labels,     composer, codes};
+  FakeCodeEditor codeEditor;
+  SettingsDialogs dialogs{screen,   keyboard, editor, colors,   box,  lists,
+                          settings, catalog,  labels, composer, codes};
   bool commentsPresent = false;
   int mainScreenDraws = 0;
   std::vector<CellGrid> shots;
@@ -552,7 +547,7 @@ TEST_F(SettingsDialogsTest, ChoosingAModelPutsItsCodesInForceAndForgetsThePrinte
   EXPECT_EQ(settings.printer, 11);
   EXPECT_EQ(lists.list(12).choice, 11);
   EXPECT_FALSE(engine.printerInitialised);
-  EXPECT_EQ(editor.runs, 0);
+  EXPECT_EQ(codeEditor.runs, 0);
   EXPECT_TRUE(sameCells(screen.image().cells, before));
 }
 
@@ -560,12 +555,12 @@ TEST_F(SettingsDialogsTest, ACancelledCodeEditorPutsThePrinterListBackOnTheModel
   engine.printerInitialised = true;
   type({kHome, kEnter});
   dialogs.printerDialog();
-  EXPECT_EQ(editor.runs, 1);
+  EXPECT_EQ(codeEditor.runs, 1);
   EXPECT_EQ(settings.printer, 10);
   EXPECT_EQ(lists.list(12).choice, 10);
   EXPECT_TRUE(engine.printerInitialised) << "nothing changed";
 
-  editor.accept = true;
+  codeEditor.accept = true;
   type({kHome, kF10});
   dialogs.printerDialog();
   EXPECT_EQ(settings.printer, 1);

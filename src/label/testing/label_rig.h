@@ -15,16 +15,9 @@
 #include "catalog/name_date_text.h"
 #include "label/composer.h"
 #include "label/label_list.h"
-#include "messages/message_box.h"
-#include "platform/dos_services.h"
-#include "platform/screen.h"
-#include "platform/testing/faulty_file_system.h"
-#include "platform/testing/test_platform.h"
+#include "messages/testing/message_rig.h"
 #include "settings/settings.h"
-#include "ui/color_sets.h"
 #include "ui/key_codes.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
 
 namespace label::testing {
 
@@ -44,18 +37,12 @@ inline std::vector<LabelPage*> pagesOf(const LabelList& list) {
   return all;
 }
 
-// What the label's modules sit on: the screen, keyboard and line editor,
-// the DOS services (their files through a FaultyFileSystem that forwards
-// every call until a test makes one fail), colour set 2 (colours 0 and 3
-// differ), a message box, an empty catalogue, default settings and the
-// name and date texts. Everything lives as long as the rig.
-struct LabelServices {
-  // The screen reads keys, which must outlive the rig; without it, the test
-  // platform's scripted keys.
-  explicit LabelServices(platform::KeySource* keys = nullptr)
-      : screen(tp.presenter, keys != nullptr ? *keys : static_cast<platform::KeySource&>(tp.keys), tp.clock, tp.heap) {}
-  LabelServices(const LabelServices&) = delete;
-  LabelServices& operator=(const LabelServices&) = delete;
+// What the label's modules sit on: the message rig (screen, keyboard, line
+// editor, DOS services, the blue colour set and a message box), an empty
+// catalogue, default settings and the name and date texts. Everything
+// lives as long as the rig.
+struct LabelServices : messages::testing::MessageRig {
+  using MessageRig::MessageRig;
 
   // The main screen cleared in colour 0, which stays the text attribute.
   void clearInColourZero() {
@@ -99,14 +86,6 @@ struct LabelServices {
     for (int i = 1; i <= count; ++i) addFile(dir, "F" + std::to_string(100 + i));
   }
 
-  platform::testing::TestPlatform tp;
-  platform::testing::FaultyFileSystem faultyFiles{tp.files};
-  platform::Screen screen;
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, faultyFiles, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
   catalog::DiskCatalog disk;
   settings::Settings settings;
   catalog::NameDateText nameDate{dos};
