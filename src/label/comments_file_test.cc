@@ -168,7 +168,7 @@ class CommentsFileTest : public ::testing::Test, protected testing::LabelRig {
   platform::testing::TempDirectory dir;
   CommentCarrier carrier{list, disk};
   Help help;
-  CommentsFile comments{screen, keyboard, editor, colors, box, dos, reader, list, tp.heap, carrier};
+  CommentsFile comments{screen, keyboard, lineEditor, colors, box, dos, reader, list, tp.heap, carrier};
   std::vector<std::string> messages;
   bool asked = false;
 };

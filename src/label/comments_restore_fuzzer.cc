@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   label::testing::LabelRig rig{&keys};
   rig.tp.drives.map(4, std::make_unique<platform::disk::HostDirectoryDrive>(directory.path()));
   label::CommentCarrier carrier{rig.list, rig.disk};
-  label::CommentsFile comments{rig.screen, rig.keyboard, rig.editor, rig.colors, rig.box,
+  label::CommentsFile comments{rig.screen, rig.keyboard, rig.lineEditor, rig.colors, rig.box,
                                rig.dos, rig.reader, rig.list, rig.tp.heap, carrier};
 
   struct Round {

@@ -75,7 +75,7 @@ class PreviewTest : public ::testing::Test, protected testing::LabelRig {
   }
   std::string line(const LabelPage* page, int n) const { return page->text[static_cast<std::size_t>(n)]; }
 
-  Preview preview{screen, keyboard, editor, colors, box, list, disk};
+  Preview preview{screen, keyboard, lineEditor, colors, box, list, disk};
 };
 
 // The whole screen as it should be: colour 0 blanks everywhere, then given

@@ -189,7 +189,7 @@ class ReadComposeMemoryTest : public disktest::FatToolsTest, protected WithQueue
   static constexpr std::size_t kEntries = 12 + 3 + 30 + 1 + 5;
   static constexpr std::uint32_t kFiles = 12 + 30 + 5;
 
-  Preview preview{screen, keyboard, editor, colors, box, list, disk};
+  Preview preview{screen, keyboard, lineEditor, colors, box, list, disk};
   std::string img;
   std::vector<std::string> messages;  // the boxes shown, read at their key waits
 };

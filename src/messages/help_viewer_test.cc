@@ -135,7 +135,7 @@ class HelpViewerTest : public ::testing::Test, protected testing::MessageRig {
   }
 
   platform::testing::TempDirectory dir;
-  HelpViewer viewer{screen, keyboard, editor, dos, box, colors};
+  HelpViewer viewer{screen, keyboard, lineEditor, dos, box, colors};
   CellGrid before;
 };
 

@@ -69,7 +69,7 @@ class SettingsDialogsTest : public ::testing::Test, protected messages::testing:
     colors.setChoiceMirror(&lists.list(16).choice);
     registerPickLists(lists, settings);
     colors.selectColorSet(3);
-    codes.setCodeEditor(&codeEditor);
+    codes.setCodeEditor(&editor);
     dialogs.setHelpOpener(&help);
     dialogs.setCommentsProbe([this] { return commentsPresent; });
     dialogs.setMainScreen([this] { ++mainScreenDraws; });
@@ -142,9 +142,9 @@ class SettingsDialogsTest : public ::testing::Test, protected messages::testing:
   CountingComposer composer;
   printing::PrintEngineState engine;
   printing::PrinterCodes codes{settings, engine, box, tp.heap};
-  FakeCodeEditor codeEditor;
-  SettingsDialogs dialogs{screen,   keyboard, editor, colors,   box,  lists,
-                          settings, catalog,  labels, composer, codes};
+  FakeCodeEditor editor;
+  SettingsDialogs dialogs{screen,   keyboard, lineEditor, colors, box,      lists,
+                          settings, catalog,  labels,     composer, codes};
   bool commentsPresent = false;
   int mainScreenDraws = 0;
   std::vector<CellGrid> shots;
@@ -547,7 +547,7 @@ TEST_F(SettingsDialogsTest, ChoosingAModelPutsItsCodesInForceAndForgetsThePrinte
   EXPECT_EQ(settings.printer, 11);
   EXPECT_EQ(lists.list(12).choice, 11);
   EXPECT_FALSE(engine.printerInitialised);
-  EXPECT_EQ(codeEditor.runs, 0);
+  EXPECT_EQ(editor.runs, 0);
   EXPECT_TRUE(sameCells(screen.image().cells, before));
 }
 
@@ -555,12 +555,12 @@ TEST_F(SettingsDialogsTest, ACancelledCodeEditorPutsThePrinterListBackOnTheModel
   engine.printerInitialised = true;
   type({kHome, kEnter});
   dialogs.printerDialog();
-  EXPECT_EQ(codeEditor.runs, 1);
+  EXPECT_EQ(editor.runs, 1);
   EXPECT_EQ(settings.printer, 10);
   EXPECT_EQ(lists.list(12).choice, 10);
   EXPECT_TRUE(engine.printerInitialised) << "nothing changed";
 
-  codeEditor.accept = true;
+  editor.accept = true;
   type({kHome, kF10});
   dialogs.printerDialog();
   EXPECT_EQ(settings.printer, 1);

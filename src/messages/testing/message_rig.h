@@ -42,7 +42,7 @@ struct ScreenRig {
   platform::testing::FaultyFileSystem faultyFiles{tp.files};
   platform::Screen screen;
   ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
+  ui::LineEditor lineEditor{screen, keyboard};
   platform::DosServices dos{tp.environment, tp.clock, faultyFiles, tp.drives};
 };
 
