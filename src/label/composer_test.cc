@@ -57,6 +57,16 @@ class ComposerTest : public ::testing::Test, protected testing::LabelServices {
   std::string comments() const { return row(width(), {{1, "Comments:"}}); }
   int width() const { return settings.labelSize == LabelSize::ThreeHalfInch ? 39 : 64; }
   std::vector<LabelPage*> pages() const { return testing::pagesOf(list); }
+  // No pages, and nothing points into the chain any more.
+  void expectNoLabel() const {
+    EXPECT_TRUE(list.chain.empty());
+    EXPECT_EQ(list.pageCount, 0);
+    EXPECT_EQ(list.shownPage, nullptr);
+    EXPECT_EQ(list.pageToRedraw, nullptr);
+    EXPECT_EQ(list.commentStart.page, nullptr);
+    EXPECT_EQ(list.commentCursor.page, nullptr);
+    EXPECT_EQ(list.commentEnd.page, nullptr);
+  }
 
   // The label's pages and the composition's arrays go through the counter.
   PageRefusalCounter heap{tp.heap};
@@ -374,13 +384,7 @@ TEST_F(ComposerTest, NoFirstPageLeavesAnEmptyListAndNoCommentArea) {
   keyForNextMessage(2);
   composer.composeLabel();
   EXPECT_TRUE(box.errorShown);
-  EXPECT_TRUE(list.chain.empty());
-  EXPECT_EQ(list.pageCount, 0);
-  EXPECT_EQ(list.shownPage, nullptr);
-  EXPECT_EQ(list.pageToRedraw, nullptr);
-  EXPECT_EQ(list.commentStart.page, nullptr);
-  EXPECT_EQ(list.commentCursor.page, nullptr);
-  EXPECT_EQ(list.commentEnd.page, nullptr);
+  expectNoLabel();
   EXPECT_EQ(tp.heap.used(), 0u) << "the old chain is freed";
 }
 
@@ -389,13 +393,7 @@ TEST_F(ComposerTest, DiscardLabelLeavesNothing) {
   composer.composeLabel();
   list.shownPage = list.lastPage();
   composer.discardLabel();
-  EXPECT_TRUE(list.chain.empty());
-  EXPECT_EQ(list.pageCount, 0);
-  EXPECT_EQ(list.shownPage, nullptr);
-  EXPECT_EQ(list.pageToRedraw, nullptr);
-  EXPECT_EQ(list.commentStart.page, nullptr);
-  EXPECT_EQ(list.commentCursor.page, nullptr);
-  EXPECT_EQ(list.commentEnd.page, nullptr);
+  expectNoLabel();
   EXPECT_EQ(tp.heap.used(), 0u);
 }
 

@@ -34,7 +34,7 @@ TEST_F(LabelListTest, NewPageCarriesTheHeaderFieldsOverTheTemplates) {
   EXPECT_EQ(p5.format, LabelFormat::MultipleColumns);
   EXPECT_EQ(p5.text[0], blanks(64));
   EXPECT_EQ(p5.text[1], row(64, {{1, "VOLUME LABEL:"}, {15, "MYDISK  V1"}, {29, "DATE:"}, {35, "Jan. 5, 1989"},
-                                      {50, "FILES:"}, {57, "1,234"}}));
+                                 {50, "FILES:"}, {57, "1,234"}}));
   EXPECT_EQ(p5.text[2], row(64, {{1, "BYTES USED:"}, {13, "1,234,567"}, {24, "BYTES FREE:"}, {36, "1,024"}}));
   for (int i = 3; i < 10; ++i) EXPECT_EQ(p5.text[static_cast<std::size_t>(i)], blanks(64)) << i;
 
