@@ -19,14 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "catalog/disk_reader.h"
-#include "catalog/name_date_text.h"
-#include "label/composer.h"
-#include "label/label_list.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/drive_factory.h"
-#include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
-#include "ui/keyboard.h"
 
 namespace {
 
@@ -115,31 +109,19 @@ double mdirMs(const std::string& image) {
 }
 
 // The reader and the composer over the test platform, with path mapped as drive A:.
-struct Reader {
+struct Reader : label::testing::LabelRig {
   explicit Reader(const std::string& path) {
     tp.drives.map(1, platform::disk::openDrive(path, tp.clock));
-    nameDateText.fillCountryFormat(dos.countryInformation());
+    nameDate.fillCountryFormat(dos.countryInformation());
     reader.setLabelRebuilder(&composer);
   }
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog catalog;
-  settings::Settings settings;
-  catalog::NameDateText nameDateText{dos};
-  label::LabelList labels{tp.heap, box, catalog, settings, nameDateText};
-  label::Composer composer{labels, catalog, settings, nameDateText, tp.heap};
-  catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
 };
 
 void readOnce(Reader& r, benchmark::State& state) {
   r.reader.readDrive(1);
-  if (r.catalog.fileCount == 0 || r.labels.pageCount == 0) state.SkipWithError("the read found no files");
-  benchmark::DoNotOptimize(r.catalog.fileCount);
-  benchmark::DoNotOptimize(r.labels.pageCount);
+  if (r.disk.fileCount == 0 || r.list.pageCount == 0) state.SkipWithError("the read found no files");
+  benchmark::DoNotOptimize(r.disk.fileCount);
+  benchmark::DoNotOptimize(r.list.pageCount);
 }
 
 void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
@@ -153,8 +135,8 @@ void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
     ++reads;
   }
   const double ours = total.count() / static_cast<double>(reads);
-  state.counters["files"] = r.catalog.fileCount;
-  state.counters["pages"] = r.labels.pageCount;
+  state.counters["files"] = r.disk.fileCount;
+  state.counters["pages"] = r.list.pageCount;
   state.counters["ours_ms"] = ours;
   if (isImage) {
     const double mdir = mdirMs(path);

@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "label/composer.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/host_directory_drive.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/temp_directory.h"
-#include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
 
 namespace label {
@@ -86,12 +85,11 @@ struct LabelSnapshot {
   friend bool operator==(const LabelSnapshot&, const LabelSnapshot&) = default;
 };
 
-class CommentsFileTest : public ::testing::Test {
+class CommentsFileTest : public ::testing::Test, protected testing::LabelRig {
  protected:
   CommentsFileTest() {
     tp.drives.map(4, std::make_unique<platform::disk::HostDirectoryDrive>(dir.path()));
-    screen.state().textAttr = colors[0];
-    screen.clearWindow();
+    clearInColourZero();
     tp.presenter.onPresent = [this](const platform::ScreenImage& image) { watch(image); };
     box.setHelpOpener(nullptr);
     comments.setHelpOpener(&help);
@@ -104,16 +102,6 @@ class CommentsFileTest : public ::testing::Test {
     std::vector<std::string> topics;
   };
 
-  // Keys 10 ms of virtual time apart, so a message box (which throws away
-  // keys already typed) sees the keys meant for it.
-  void press(const std::vector<std::uint16_t>& codes) {
-    for (std::uint16_t code : codes) {
-      nextKeyAt += 10;
-      const platform::PcKey key = code >= 256 ? platform::PcKey{static_cast<std::uint8_t>(code - 256), 0}
-                                              : platform::PcKey{0, static_cast<std::uint8_t>(code)};
-      tp.keys.add(key, nextKeyAt);
-    }
-  }
   void type(std::string_view text) {
     for (char c : text) press({ui::charKey(c)});
   }
@@ -178,26 +166,11 @@ class CommentsFileTest : public ::testing::Test {
   }
 
   platform::testing::TempDirectory dir;
-  platform::testing::TestPlatform tp;
-  FaultyFileSystem files{tp.files};
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog disk;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
-  LabelList list{tp.heap, box, disk, settings, nameDate};
-  Composer composer{list, disk, settings, nameDate, tp.heap};
-  catalog::DiskReader reader{dos, tp.heap, box, disk, settings};
   CommentCarrier carrier{list, disk};
   Help help;
-  CommentsFile comments{screen, keyboard, editor, colors, box, dos, reader, list, tp.heap, carrier};
+  CommentsFile comments{screen, keyboard, lineEditor, colors, box, dos, reader, list, tp.heap, carrier};
   std::vector<std::string> messages;
   bool asked = false;
-  std::uint64_t nextKeyAt = 0;
 };
 
 // --- The dialog ------------------------------------------------------------------
@@ -342,8 +315,8 @@ TEST_F(CommentsFileTest, AFailedSaveLeavesTheOldFileWhole) {
     SCOPED_TRACE(fault.what);
     writeFile(dir.file("NOTES.CMT"), old);
     messages.clear();
-    files.clearFaults();
-    files.failNext(fault.call, fault.code, fault.count);
+    faultyFiles.clearFaults();
+    faultyFiles.failNext(fault.call, fault.code, fault.count);
     typeName("D:\\NOTES.CMT");
     press({ui::charKey('y'), ui::kSpace});  // yes, then a key for the message box
     if (fault.dialogStays) press({ui::kEsc});
@@ -358,7 +331,7 @@ TEST_F(CommentsFileTest, AFullDiskEndsInDiskWriteErrorAndKeepsTheOldFile) {
   const std::string old = handRecord(1, 1, 1, 0, 1, {});
   writeFile(dir.file("NOTES.CMT"), old);
   ASSERT_TRUE(list.newLabelPage());
-  files.setDiskSpace(734 + 100);  // the second record only in part
+  faultyFiles.setDiskSpace(734 + 100);  // the second record only in part
   typeName("D:\\NOTES.CMT");
   press({ui::charKey('Y'), ui::kSpace});
   comments.saveComments();
@@ -502,8 +475,8 @@ TEST_F(CommentsFileTest, AFailedReadOrEndTestIsReportedAndNothingCarried) {
   writeFile(dir.file("A.CMT"), handRecord(1, 1, 1, 0, 1, {}) + handRecord(1, 2, 1, 0, 1, {}));
   for (FileCall call : {FileCall::Read, FileCall::AtEnd}) {
     messages.clear();
-    files.clearFaults();
-    files.failNext(call, 154);
+    faultyFiles.clearFaults();
+    faultyFiles.failNext(call, 154);
     typeName("D:\\A.CMT");
     press({ui::kSpace});
     comments.restoreComments();

@@ -22,16 +22,10 @@
 #include <memory>
 #include <string>
 
-#include "catalog/disk_reader.h"
 #include "label/comments_file.h"
-#include "label/composer.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/host_directory_drive.h"
 #include "platform/testing/temp_directory.h"
-#include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
-#include "ui/key_codes.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
 
 namespace {
 
@@ -96,23 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(out);
   }
 
-  platform::testing::TestPlatform tp;
   TypeTheName keys;
-  tp.drives.map(4, std::make_unique<platform::disk::HostDirectoryDrive>(directory.path()));
-  platform::Screen screen{tp.presenter, keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  const ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog catalog;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
-  label::LabelList list{tp.heap, box, catalog, settings, nameDate};
-  label::Composer composer{list, catalog, settings, nameDate, tp.heap};
-  catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
-  label::CommentCarrier carrier{list, catalog};
-  label::CommentsFile comments{screen, keyboard, editor, colors, box, dos, reader, list, tp.heap, carrier};
+  label::testing::LabelRig rig{&keys};
+  rig.tp.drives.map(4, std::make_unique<platform::disk::HostDirectoryDrive>(directory.path()));
+  label::CommentCarrier carrier{rig.list, rig.disk};
+  label::CommentsFile comments{rig.screen, rig.keyboard, rig.lineEditor, rig.colors, rig.box,
+                               rig.dos, rig.reader, rig.list, rig.tp.heap, carrier};
 
   struct Round {
     settings::LabelSize size;
@@ -122,29 +105,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const Round round : {Round{settings::LabelSize::FiveQuarterInch, settings::LabelFormat::MultipleColumns, false},
                             Round{settings::LabelSize::ThreeHalfInch, settings::LabelFormat::SingleColumn, false},
                             Round{settings::LabelSize::FiveQuarterInch, settings::LabelFormat::SingleDatedColumn, true}}) {
-    settings.labelSize = round.size;
-    settings.labelFormat = round.format;
-    box.errorShown = false;
-    composer.composeLabel();
-    if (round.format != settings::LabelFormat::MultipleColumns && list.firstPage() != nullptr) {
+    rig.settings.labelSize = round.size;
+    rig.settings.labelFormat = round.format;
+    rig.box.errorShown = false;
+    rig.composer.composeLabel();
+    if (round.format != settings::LabelFormat::MultipleColumns && rig.list.firstPage() != nullptr) {
       // A file line, as a single-column label of one file has: comments beside it.
-      LabelPage& first = *list.firstPage();
+      LabelPage& first = *rig.list.firstPage();
       first.fileLines = 1;
       first.commentLines = 0;
       first.text[static_cast<std::size_t>(first.headerLines + 1)] =
           "A.TXT" + std::string(static_cast<std::size_t>(first.width - 5), ' ');
-      list.commentsBelow = false;
-      list.commentStart = list.commentCursor = {&first, first.headerLines + 1, label::commentColumnOf(first)};
-      list.commentEnd = {&first, first.headerLines + 1, first.width};
+      rig.list.commentsBelow = false;
+      rig.list.commentStart = rig.list.commentCursor = {&first, first.headerLines + 1, label::commentColumnOf(first)};
+      rig.list.commentEnd = {&first, first.headerLines + 1, first.width};
     }
-    if (round.budget) tp.heap.setBudget(tp.heap.used() + (size == 0 ? 0 : data[0] % 8) * label::kLabelPageBytes + 600);
+    if (round.budget) rig.tp.heap.setBudget(rig.tp.heap.used() + (size == 0 ? 0 : data[0] % 8) * label::kLabelPageBytes + 600);
     keys.restart();
-    box.errorShown = false;
+    rig.box.errorShown = false;
     comments.restoreComments();
-    tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
-    checkLabel(list, tp.heap);
+    rig.tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
+    checkLabel(rig.list, rig.tp.heap);
   }
-  composer.discardLabel();
-  if (tp.heap.used() != 0) __builtin_trap();
+  rig.composer.discardLabel();
+  if (rig.tp.heap.used() != 0) __builtin_trap();
   return 0;
 }

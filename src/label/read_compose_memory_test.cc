@@ -16,19 +16,12 @@
 #include <string>
 #include <vector>
 
-#include "catalog/disk_reader.h"
-#include "catalog/name_date_text.h"
-#include "label/composer.h"
-#include "label/label_list.h"
 #include "label/preview.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/disk/fat_test_images.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
 #include "ui/key_codes.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
 
 namespace label {
 namespace {
@@ -78,15 +71,22 @@ std::size_t countEntries(const FileEntry& directory, std::uint32_t& files) {
   return entries;
 }
 
-class ReadComposeMemoryTest : public disktest::FatToolsTest {
+// Built ahead of the rig, whose screen reads them.
+struct WithQueuedKeys {
+  QueuedKeys keys;
+};
+
+class ReadComposeMemoryTest : public disktest::FatToolsTest, protected WithQueuedKeys, protected testing::LabelRig {
  protected:
+  ReadComposeMemoryTest() : LabelRig(&keys) {}
+
   void SetUp() override {
     FatToolsTest::SetUp();
     screen.state().textAttr = colors[0];
     // Each box waits for one key; what it shows is on screen by then.
     keys.unqueued = [this] { messages.push_back(platform::testing::messageBoxText(tp.presenter.shown().cells)); };
     reader.setLabelRebuilder(&composer);
-    nameDateText.fillCountryFormat(dos.countryInformation());
+    nameDate.fillCountryFormat(dos.countryInformation());
   }
 
   // A 1.44M diskette labelled MEMTEST: 12 files in the root, three
@@ -119,22 +119,22 @@ class ReadComposeMemoryTest : public disktest::FatToolsTest {
   // answers whether complete.
   bool catalogueCompleteOrEmpty() {
     std::uint32_t files = 0;
-    const std::size_t entries = countEntries(catalog.root, files);
-    EXPECT_EQ(catalog.fileCount, files);
+    const std::size_t entries = countEntries(disk.root, files);
+    EXPECT_EQ(disk.fileCount, files);
     if (entries == 0) {
-      EXPECT_EQ(catalog.volumeLabel, "");
-      EXPECT_EQ(catalog.labelTitle, "");
-      EXPECT_EQ(catalog.bytesUsed, 0);
+      EXPECT_EQ(disk.volumeLabel, "");
+      EXPECT_EQ(disk.labelTitle, "");
+      EXPECT_EQ(disk.bytesUsed, 0);
       return false;
     }
     EXPECT_EQ(entries, kEntries);
     EXPECT_EQ(files, kFiles);
-    EXPECT_EQ(catalog.labelTitle, "MEMTEST");
+    EXPECT_EQ(disk.labelTitle, "MEMTEST");
     return true;
   }
 
   bool inChain(const LabelPage* page) const {
-    for (const LabelPage* p = labels.firstPage(); p != nullptr; p = p->next)
+    for (const LabelPage* p = list.firstPage(); p != nullptr; p = p->next)
       if (p == page) return true;
     return false;
   }
@@ -144,25 +144,25 @@ class ReadComposeMemoryTest : public disktest::FatToolsTest {
   void expectLabelConsistent() const {
     std::int16_t number = 0;
     const LabelPage* previous = nullptr;
-    for (const LabelPage* page = labels.firstPage(); page != nullptr; page = page->next) {
+    for (const LabelPage* page = list.firstPage(); page != nullptr; page = page->next) {
       EXPECT_EQ(page->previous, previous);
       EXPECT_EQ(page->number, ++number);
       EXPECT_EQ(page->charge.bytes(), kLabelPageBytes);
       EXPECT_LT(page->lastUsedLine(), page->lines);
       previous = page;
     }
-    EXPECT_EQ(previous, labels.lastPage());
-    EXPECT_EQ(labels.pageCount, number);
-    for (const TextPosition* at : {&labels.commentStart, &labels.commentEnd, &labels.commentCursor})
+    EXPECT_EQ(previous, list.lastPage());
+    EXPECT_EQ(list.pageCount, number);
+    for (const TextPosition* at : {&list.commentStart, &list.commentEnd, &list.commentCursor})
       EXPECT_TRUE(at->page == nullptr || inChain(at->page)) << "a comment position names a freed page";
-    EXPECT_TRUE(labels.shownPage == nullptr || inChain(labels.shownPage));
-    EXPECT_TRUE(labels.pageToRedraw == nullptr || inChain(labels.pageToRedraw));
+    EXPECT_TRUE(list.shownPage == nullptr || inChain(list.shownPage));
+    EXPECT_TRUE(list.pageToRedraw == nullptr || inChain(list.pageToRedraw));
   }
 
   // Lines of the label holding text.
   int linesWith(const std::string& text) const {
     int found = 0;
-    for (const LabelPage* page = labels.firstPage(); page != nullptr; page = page->next)
+    for (const LabelPage* page = list.firstPage(); page != nullptr; page = page->next)
       for (int line = 0; line < page->lines; ++line)
         if (page->text[static_cast<std::size_t>(line)].find(text) != std::string::npos) ++found;
     return found;
@@ -171,11 +171,11 @@ class ReadComposeMemoryTest : public disktest::FatToolsTest {
   // Draws the first page, pages down to the comment area's page, types
   // "Hi", pages back to the first page and down to the last again.
   void pageAndType() {
-    preview.drawLabelPage(labels.firstPage());
-    const int pages = labels.pageCount;
+    preview.drawLabelPage(list.firstPage());
+    const int pages = list.pageCount;
     int down = 0;
-    if (labels.commentCursor.page != nullptr)
-      for (const LabelPage* p = labels.firstPage(); p != labels.commentCursor.page; p = p->next) ++down;
+    if (list.commentCursor.page != nullptr)
+      for (const LabelPage* p = list.firstPage(); p != list.commentCursor.page; p = p->next) ++down;
     for (int i = 0; i < down; ++i) keys.code(ui::kPgDn);
     keys.code(256 + 'H');
     keys.code(256 + 'i');
@@ -189,21 +189,7 @@ class ReadComposeMemoryTest : public disktest::FatToolsTest {
   static constexpr std::size_t kEntries = 12 + 3 + 30 + 1 + 5;
   static constexpr std::uint32_t kFiles = 12 + 30 + 5;
 
-  platform::testing::TestPlatform tp;
-  QueuedKeys keys;
-  platform::Screen screen{tp.presenter, keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor lineEditor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog catalog;
-  settings::Settings settings;
-  catalog::NameDateText nameDateText{dos};
-  LabelList labels{tp.heap, box, catalog, settings, nameDateText};
-  Composer composer{labels, catalog, settings, nameDateText, tp.heap};
-  catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
-  Preview preview{screen, keyboard, lineEditor, colors, box, labels, catalog};
+  Preview preview{screen, keyboard, lineEditor, colors, box, list, disk};
   std::string img;
   std::vector<std::string> messages;  // the boxes shown, read at their key waits
 };
@@ -222,10 +208,10 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
     tp.heap.stopRecording();
     const std::vector<platform::testing::BudgetHeap::Allocation> steps = tp.heap.recorded();
     ASSERT_TRUE(catalogueCompleteOrEmpty());
-    ASSERT_GE(labels.pageCount, 2) << "the label must run to more than one page";
+    ASSERT_GE(list.pageCount, 2) << "the label must run to more than one page";
     ASSERT_GT(steps.size(), kEntries);
     for (std::size_t i = 0; i < kEntries; ++i) ASSERT_EQ(steps[i].bytes, FileEntry::kRecordBytes);
-    const std::int16_t fullPages = labels.pageCount;
+    const std::int16_t fullPages = list.pageCount;
 
     for (std::size_t step = 0; step < steps.size(); ++step) {
       SCOPED_TRACE("allocation " + std::to_string(step + 1) + " of " + std::to_string(steps.size()));
@@ -233,7 +219,7 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
       // memory the last read's label holds is given back first, as the
       // read frees it before it allocates anything.
       composer.discardLabel();
-      catalog.clearCatalog();
+      disk.clearCatalog();
       ASSERT_EQ(tp.heap.used(), 0u);
       const std::size_t budget = steps[step].usedBefore + steps[step].bytes - 1;
       tp.heap.setBudget(budget);
@@ -248,7 +234,7 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
         EXPECT_FALSE(complete);
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.size(), budget < kLabelPageBytes ? 2u : 1u);
-        EXPECT_EQ(labels.pageCount, budget < kLabelPageBytes ? 0 : 1);
+        EXPECT_EQ(list.pageCount, budget < kLabelPageBytes ? 0 : 1);
       } else {
         // A page or a reference array refused: the catalogue is whole; a
         // refused page cuts the label short with the message, a refused
@@ -257,7 +243,7 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
         EXPECT_LE(shown.size(), 1u);
         if (steps[step].bytes == kLabelPageBytes) {
           EXPECT_EQ(shown.size(), 1u);
-          EXPECT_LE(labels.pageCount, fullPages);
+          EXPECT_LE(list.pageCount, fullPages);
         }
       }
       expectLabelConsistent();
@@ -265,13 +251,13 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
       pageAndType();
       expectLabelConsistent();
       catalogueCompleteOrEmpty();
-      EXPECT_EQ(linesWith("Hi"), labels.commentCursor.page != nullptr ? 1 : 0)
+      EXPECT_EQ(linesWith("Hi"), list.commentCursor.page != nullptr ? 1 : 0)
           << "typed onto the comment area, or nowhere when there is none";
       box.errorShown = false;  // as the dispatcher clears it after the command
     }
   }
   composer.discardLabel();
-  catalog.clearCatalog();
+  disk.clearCatalog();
   EXPECT_EQ(tp.heap.used(), 0u);
 }
 

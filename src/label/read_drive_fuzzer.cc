@@ -21,15 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "catalog/disk_reader.h"
-#include "catalog/name_date_text.h"
-#include "label/composer.h"
-#include "label/label_list.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/fat_image_drive.h"
 #include "platform/disk/image_source.h"
-#include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
-#include "ui/keyboard.h"
 
 namespace {
 
@@ -113,31 +107,15 @@ void checkLabel(const label::LabelList& list, const settings::Settings& settings
   if (list.pageToRedraw != nullptr && !inChain(list.chain, list.pageToRedraw)) __builtin_trap();
 }
 
-struct Machine {
-  platform::testing::TestPlatform tp;
-  AnswerEveryBox keys;
-  platform::Screen screen{tp.presenter, keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  const ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog catalog;
-  settings::Settings settings;
-  catalog::NameDateText nameDateText{dos};
-  label::LabelList labels{tp.heap, box, catalog, settings, nameDateText};
-  label::Composer composer{labels, catalog, settings, nameDateText, tp.heap};
-  catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
-};
-
 // Reads drive A: (composing in the settings' current size and format), then
 // composes the catalogue in every size and format, checking each label.
-void readAndComposeAll(Machine& m) {
+void readAndComposeAll(label::testing::LabelRig& m) {
   // Only "Invalid drive" (an image the drive layer cannot map) or a failed
   // composition leave errorShown set; the dispatcher would clear it.
   m.reader.readDrive(1);
   m.box.errorShown = false;
-  checkCatalog(m.catalog);
-  checkLabel(m.labels, m.settings);
+  checkCatalog(m.disk);
+  checkLabel(m.list, m.settings);
   for (settings::LabelSize size : {settings::LabelSize::FiveQuarterInch, settings::LabelSize::ThreeHalfInch}) {
     for (settings::LabelFormat format : {settings::LabelFormat::MultipleColumns, settings::LabelFormat::SingleColumn,
                                          settings::LabelFormat::SingleDatedColumn}) {
@@ -145,8 +123,8 @@ void readAndComposeAll(Machine& m) {
       m.settings.labelFormat = format;
       m.box.errorShown = false;
       m.composer.composeLabel();
-      checkCatalog(m.catalog);
-      checkLabel(m.labels, m.settings);
+      checkCatalog(m.disk);
+      checkLabel(m.list, m.settings);
     }
   }
   m.box.errorShown = false;
@@ -155,9 +133,10 @@ void readAndComposeAll(Machine& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Machine m;
+  AnswerEveryBox keys;
+  label::testing::LabelRig m{&keys};
   m.reader.setLabelRebuilder(&m.composer);
-  m.nameDateText.fillCountryFormat(m.dos.countryInformation());
+  m.nameDate.fillCountryFormat(m.dos.countryInformation());
   m.tp.drives.map(1, std::make_unique<platform::disk::FatImageDrive>(
                          std::make_unique<platform::disk::MemoryImageSource>(std::vector<std::uint8_t>(data, data + size)),
                          m.tp.clock));
@@ -172,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   m.tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
 
   m.composer.discardLabel();
-  m.catalog.clearCatalog();
+  m.disk.clearCatalog();
   if (m.tp.heap.used() != 0) __builtin_trap();
   return 0;
 }

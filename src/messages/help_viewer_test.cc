@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "messages/testing/message_rig.h"
 #include "platform/testing/faulty_file_system.h"
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/temp_directory.h"
-#include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
-#include "ui/line_editor.h"
 
 namespace messages {
 namespace {
@@ -84,7 +83,7 @@ const std::vector<std::string> kHelpEntries = {
 const std::vector<std::string> kInstructionPages = {
     "Instructions page 0\n", "Instructions page 1\n", "Instructions page 2\n", "Instructions page 3\n"};
 
-class HelpViewerTest : public ::testing::Test {
+class HelpViewerTest : public ::testing::Test, protected testing::MessageRig {
  protected:
   void SetUp() override {
     box.setHelpOpener(&viewer);
@@ -95,12 +94,7 @@ class HelpViewerTest : public ::testing::Test {
   }
   // Every cell different from its neighbours, so a wrong restore shows.
   void paint() {
-    for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column)
-        screen.fastWrite(std::string(1, static_cast<char>('a' + (row * 7 + column) % 26)), row, column,
-                         kPatternAttr);
-    screen.state().textAttr = 0x2C;
-    screen.normalCursor();
+    paintPattern(kPatternAttr);
     screen.placeCursor(5, 7);
     before = screen.image().cells;
   }
@@ -141,15 +135,7 @@ class HelpViewerTest : public ::testing::Test {
   }
 
   platform::testing::TempDirectory dir;
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
-  platform::testing::FaultyFileSystem files{tp.files};
-  platform::DosServices dos{tp.environment, tp.clock, files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  MessageBox box{screen, keyboard, dos, colors};
-  HelpViewer viewer{screen, keyboard, editor, dos, box, colors};
+  HelpViewer viewer{screen, keyboard, lineEditor, dos, box, colors};
   CellGrid before;
 };
 
@@ -182,7 +168,7 @@ TEST_F(HelpViewerTest, PagingThroughAKeysEntries) {
       {{ui::kEnter, ui::kHome, ui::charKey('2')}, &first, 3},  // no page numbers in help
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.keys));
+    SCOPED_TRACE(::testing::PrintToString(c.keys));
     const int bells = tp.presenter.bells();
     EXPECT_TRUE(sameCells(shownAfter("PErr", c.keys).cells, *c.want));
     EXPECT_EQ(tp.presenter.bells() - bells, c.bells);
@@ -398,15 +384,15 @@ TEST_F(HelpViewerTest, FailedFileOperationsShowTheirText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (bool closeTheBox : {false, true}) {
-      files.clearFaults();
+      faultyFiles.clearFaults();
       bool armed = false;
       tp.presenter.onPresent = [&](const platform::ScreenImage&) {
         if (c.onceShown && !armed && viewer.helpActive()) {
           armed = true;
-          files.failNext(c.call, c.code);
+          faultyFiles.failNext(c.call, c.code);
         }
       };
-      if (!c.onceShown) files.failNext(c.call, c.code);
+      if (!c.onceShown) faultyFiles.failNext(c.call, c.code);
       if (!closeTheBox) {
         const platform::ScreenImage shown = shownAfter("RCom", c.keys);
         const int w = std::max(static_cast<int>(c.message.size()), 15);
