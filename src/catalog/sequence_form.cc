@@ -100,12 +100,12 @@ void SequenceForm::accept() {
   // shown already keeps its pages for the composer to rebuild.
   if (!catalog_.sequenceMode) rebuilder_.discardLabel();
   catalog_.sequenceMode = true;
-  SequenceSpec& spec = catalog_.sequence;
-  spec.seqTitle = platform::trim(field(kTitleField));
-  spec.seqDate = platform::trim(field(kDateField));
-  spec.seqTime = platform::trim(field(kTimeField));
-  spec.firstNumber = static_cast<std::uint8_t>(pendingFirst_);
-  spec.lastNumber = static_cast<std::uint8_t>(pendingLast_);
+  SequenceSpec& sequence = catalog_.sequence;
+  sequence.seqTitle = platform::trim(field(kTitleField));
+  sequence.seqDate = platform::trim(field(kDateField));
+  sequence.seqTime = platform::trim(field(kTimeField));
+  sequence.firstNumber = static_cast<std::uint8_t>(pendingFirst_);
+  sequence.lastNumber = static_cast<std::uint8_t>(pendingLast_);
   // The label no longer describes a disk: "Rename volume" has none until the next read.
   catalog_.catalogDrive = 0;
   catalog_.clearCatalog();
