@@ -9,7 +9,6 @@
 namespace printing {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kMaxListBytes = 64;
 constexpr std::size_t kMaxDollarBytes = 8;
 // A form feed goes to the top of the next 11-inch form.
