@@ -1,7 +1,9 @@
 // qlb: reads the drive and port mapping from the command line and the
 // environment, takes over the terminal and runs the program.
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -15,17 +17,42 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
+#ifdef QLB_HAVE_RENDER
+#include "printing/render_command.h"
+#endif
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
 
+// Where the settings file is: beside the program.
+std::string programDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+
+// "qlb render ...": the virtual printer, without a screen.
+int renderCommand(const std::vector<std::string>& arguments) {
+#ifdef QLB_HAVE_RENDER
+  return printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+#else
+  (void)arguments;
+  std::cerr << "qlb: rendering was not built (cairo was not found when qlb was built)\n";
+  return 1;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::posix::ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A first argument that names a subcommand is the subcommand.
+  if (!arguments.empty() && arguments[0] == "render") {
+    return renderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  }
   const platform::CommandLine commandLine =
       platform::parseCommandLine(arguments, platform::posix::environmentVariable, platform::posix::pathExists,
                                 environment.currentDirectory());
