@@ -236,27 +236,29 @@ std::uint32_t DosServices::timeOfDayMs() {
 
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   const int number = drivePrefix(dosName);
-  std::string base;
-  if (number != 0) {
-    if (number < 0 || number > DriveMap::kMaxDrives) return dos::kPathNotFound;
-    const Drive* drive = drives_.drive(number);
-    if (drive != nullptr)
-      base = drive->hostDirectory();
-    else if (number == kCurrentDrive)
-      base = environment_.currentDirectory();
-    if (base.empty()) return dos::kPathNotFound;
-    dosName.remove_prefix(2);
-    while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
+  if (number == 0) {
+    hostPath = std::string(dosName);
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    return 0;
   }
+  if (number < 0 || number > DriveMap::kMaxDrives) return dos::kPathNotFound;
+  dosName.remove_prefix(2);
+  if (Drive* drive = drives_.drive(number)) {
+    std::string resolved;
+    const int result = drive->hostPathFor(dosName, resolved);
+    if (result == 0) hostPath = std::move(resolved);
+    return result;
+  }
+  if (number != kCurrentDrive) return dos::kPathNotFound;
+  std::string base = environment_.currentDirectory();
+  if (base.empty()) return dos::kPathNotFound;
+  while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
   std::string rest(dosName);
   std::replace(rest.begin(), rest.end(), '\\', '/');
-  if (number == 0) {
-    hostPath = std::move(rest);
-  } else if (rest.empty()) {
+  if (rest.empty())
     hostPath = std::move(base);
-  } else {
+  else
     hostPath = base.ends_with('/') ? base + rest : base + '/' + rest;
-  }
   return 0;
 }
 

@@ -7,17 +7,29 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/comment_carrier.h"
+#include "label/comments_file.h"
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
+#include "messages/help_viewer.h"
 #include "messages/message_box.h"
 #include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "printing/code_editor.h"
+#include "printing/label_printer.h"
+#include "printing/manual_printer.h"
+#include "printing/print_engine.h"
+#include "printing/print_engine_state.h"
+#include "printing/printer_codes.h"
 #include "settings/settings.h"
+#include "shell/defaults_file.h"
+#include "shell/defaults_seams.h"
 #include "shell/dispatcher.h"
 #include "shell/menu_bar.h"
+#include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -56,6 +68,8 @@ class Program {
   const ui::PickLists& pickLists() const { return pickLists_; }
   const settings::Settings& settings() const { return settings_; }
   const label::LabelList& labels() const { return labels_; }
+  const catalog::DiskCatalog& catalog() const { return catalog_; }
+  const printing::PrinterCodes& printerCodes() const { return printerCodes_; }
 
  private:
   void startUp();
@@ -73,18 +87,31 @@ class Program {
   settings::Settings settings_;
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
+  messages::HelpViewer helpViewer_;
   MenuBar menuBar_;
   catalog::DiskCatalog catalog_;
   label::LabelList labels_;
   label::Composer composer_;
   catalog::DiskReader diskReader_;
   label::Preview preview_;
+  label::CommentCarrier commentCarrier_;
+  label::CommentsFile commentsFile_;
   ui::PickLists pickLists_;
   messages::PickListMessages pickListMessages_;
 
   bool quitRequested_ = false;
   bool terminationRequested_ = false;
   std::string programPath_;
+  printing::PrintEngineState printEngine_;
+  printing::PrinterCodes printerCodes_;
+  printing::CodeEditor codeEditor_;
+  PickListChoices rememberedChoices_;
+  PrinterCodeStore customCodeStore_;
+  DefaultsFile defaultsFile_;
+  SettingsDialogs settingsDialogs_;
+  printing::PrintEngine printer_;
+  printing::LabelPrinter labelJobs_;
+  printing::ManualPrinter manualJob_;
   Dispatcher dispatcher_;
 };
 

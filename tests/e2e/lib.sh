@@ -9,6 +9,19 @@ E2E_SERVER="qlb-e2e-${E2E_NAME}-$$"
 E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qlb-e2e-${E2E_NAME}.XXXXXX")"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
 
+# Each test runs its own copy of the program in a directory of its own, so
+# the settings file it keeps beside itself (qlb.def) never passes from one
+# test to another. Its companion files (help, instructions, manual) come
+# along when the build made them.
+if [[ -n "${QLB:-}" && -x "$QLB" ]]; then
+  mkdir -p "$E2E_DIR/bin"
+  cp "$QLB" "$E2E_DIR/bin/qlb"
+  for companion in qlb.hlp qlb.ins qlb.prn; do
+    [[ -f "$(dirname "$QLB")/$companion" ]] && cp "$(dirname "$QLB")/$companion" "$E2E_DIR/bin/"
+  done
+  QLB="$E2E_DIR/bin/qlb"
+fi
+
 tm() { tmux -L "$E2E_SERVER" -f /dev/null "$@"; }
 
 e2e_cleanup() {

@@ -75,6 +75,9 @@ class FaultyDrive final : public Drive {
     return refused != 0 ? refused : real_->deleteVolumeLabel();
   }
   std::string hostDirectory() const override { return real_->hostDirectory(); }
+  int hostPathFor(std::string_view below, std::string& hostPath) override {
+    return real_->hostPathFor(below, hostPath);
+  }
 
  private:
   bool removed() const { return removeAt_ >= 0 && directoryReads_ >= removeAt_; }
