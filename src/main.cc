@@ -2,6 +2,7 @@
 // environment, takes over the terminal and runs the program.
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
 #ifdef QLB_HAVE_RENDER
+#include "printing/printer_codes.h"
 #include "printing/render_command.h"
+#include "printing/render_port.h"
 #endif
 
 namespace {
@@ -79,8 +82,22 @@ int main(int argc, char** argv) {
   // Before the terminal, so that the serial lines' way-out handlers are in
   // place under the terminal session's and the ports end after it.
   platform::PortMap ports;
-  for (int port = 1; port <= platform::PortMap::kPorts; ++port)
-    ports.map(port, platform::ports::openPort(port, commandLine.ports[port - 1]));
+#ifdef QLB_HAVE_RENDER
+  // A target ending in .pdf or .png is the virtual printer.
+  std::vector<printing::RenderPort*> renderPorts;
+#endif
+  for (int port = 1; port <= platform::PortMap::kPorts; ++port) {
+    const std::string& target = commandLine.ports[port - 1];
+#ifdef QLB_HAVE_RENDER
+    if (printing::isRenderTarget(target)) {
+      auto renderPort = std::make_unique<printing::RenderPort>(target, printing::loadRenderSetup(programDirectory(), std::cerr));
+      renderPorts.push_back(renderPort.get());
+      ports.map(port, std::move(renderPort));
+      continue;
+    }
+#endif
+    ports.map(port, platform::ports::openPort(port, target));
+  }
 
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
@@ -90,11 +107,19 @@ int main(int argc, char** argv) {
     platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives,
                                 ports};
     shell::Program program(platform);
+#ifdef QLB_HAVE_RENDER
+    for (printing::RenderPort* renderPort : renderPorts)
+      renderPort->setCodeSetSource([&program] { return printing::modelCodeSet(static_cast<int>(program.settings().printer)); });
+#endif
     status = program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";
     return kNoTerminal;
   }
+#ifdef QLB_HAVE_RENDER
+  // What the virtual printer could not render, now that the terminal is back.
+  for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+#endif
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.
   if (const int signal = platform::terminal::terminationSignal(); signal != 0) {
