@@ -169,6 +169,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 
 std::string usageText() {
   return "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
+         "       qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png\n"
          "       qlb --help | --version\n";
 }
 
@@ -182,7 +183,9 @@ std::string helpText() {
          "  --drive X=PATH      map drive X (A to E) to PATH\n"
          "  --port NAME=TARGET  send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
          "                      TARGET: a file (each job appended), a character\n"
-         "                      device, or |COMMAND (each job piped to COMMAND)\n"
+         "                      device, |COMMAND (each job piped to COMMAND), or a\n"
+         "                      file ending in .pdf or .png (each job rendered as\n"
+         "                      the printer model would print it, on label stock)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
@@ -191,7 +194,10 @@ std::string helpText() {
          "win over them. Unmapped, C: is the current directory, A: and B: are\n"
          "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
          "each port writes to a file of its name in the current directory\n"
-         "(LPT1.PRN and so on).\n";
+         "(LPT1.PRN and so on).\n"
+         "\n"
+         "qlb render draws a captured byte stream as printer model N would print it,\n"
+         "as a PDF or PNG on label stock; qlb render --help tells more.\n";
 }
 
 std::string versionText() { return "qlb " + std::string(kProgramVersion) + "\n"; }
