@@ -1,12 +1,15 @@
 // libFuzzer target: any byte stream, read by the language of each of the 14
 // built-in code sets, must come back as runs inside the carriage, in order
-// of the stream, without a crash, a hang or unbounded growth.
+// of the stream, without a crash, a hang or unbounded growth; and placing
+// them on stock gives pages or a refusal with its reason.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <span>
 #include <vector>
 
+#include "printing/label_stock.h"
 #include "printing/printer_emulation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -31,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.labelTops.size() != starts.size()) std::abort();
   for (std::size_t i = 1; i < result.labelTops.size(); ++i) {
     if (result.labelTops[i] < result.labelTops[i - 1]) std::abort();
+  }
+  // Placing on a sheet and on tractor stock: pages, or a refusal.
+  static const std::vector<printing::LabelStock> stock = printing::builtInStock();
+  for (const char* name : {"avery-5196", "tractor-35"}) {
+    std::string error;
+    const auto pages = printing::placeOnStock(result, *printing::findStock(stock, name), {}, error);
+    if (!pages && error.empty()) std::abort();
+    if (pages && pages->size() > static_cast<std::size_t>(printing::kMaxPages)) std::abort();
   }
   return 0;
 }
