@@ -20,6 +20,7 @@
 #include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
 #ifdef QLB_HAVE_RENDER
+#include "printing/label_renderer.h"
 #include "printing/printer_codes.h"
 #include "printing/render_command.h"
 #include "printing/render_port.h"
@@ -30,17 +31,21 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
 
+#ifdef QLB_HAVE_RENDER
 // Where the settings file is: beside the program.
 std::string programDirectory() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string(".") : self.parent_path().string();
 }
+#endif
 
 // "qlb render ...": the virtual printer, without a screen.
 int renderCommand(const std::vector<std::string>& arguments) {
 #ifdef QLB_HAVE_RENDER
-  return printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  const int status = printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  printing::releaseRendererCaches();
+  return status;
 #else
   (void)arguments;
   std::cerr << "qlb: rendering was not built (cairo was not found when qlb was built)\n";
@@ -119,6 +124,7 @@ int main(int argc, char** argv) {
 #ifdef QLB_HAVE_RENDER
   // What the virtual printer could not render, now that the terminal is back.
   for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+  if (!renderPorts.empty()) printing::releaseRendererCaches();
 #endif
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,11 @@ bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std
     return false;
   }
   return true;
+}
+
+void releaseRendererCaches() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }
 
 std::string pngPageName(const std::string& path, int page) {

@@ -23,6 +23,11 @@ bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std
 bool renderPng(const std::vector<StockPage>& pages, const std::string& path, int dpi, std::vector<std::string>& written,
                std::string& error);
 
+// Gives back what cairo and fontconfig keep for the whole process (font
+// caches). Call only when no render runs and none will follow: at the end
+// of the program, so that a leak checker sees nothing left.
+void releaseRendererCaches();
+
 // The name of page n (from 1) of a PNG render to path: "labels.png", 2 ->
 // "labels-2.png"; a path without ".png" gets "-2.png" added.
 std::string pngPageName(const std::string& path, int page);

@@ -17,6 +17,7 @@
 #include "catalog/name_date_text.h"
 #include "label/label_list.h"
 #include "printing/label_printer.h"
+#include "printing/label_renderer.h"
 #include "printing/label_stock.h"
 #include "printing/print_engine_fixture.h"
 #include "printing/printer_emulation.h"
@@ -27,6 +28,13 @@ namespace printing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The font caches are given back at the end, as the program does.
+class RendererCaches : public ::testing::Environment {
+ public:
+  void TearDown() override { releaseRendererCaches(); }
+};
+const ::testing::Environment* const kRendererCaches = ::testing::AddGlobalTestEnvironment(new RendererCaches);
 
 constexpr int kIbmProprinter = 10;
 constexpr int kEpsonLq = 8;
