@@ -95,7 +95,13 @@ int main(int argc, char** argv) {
     const std::string& target = commandLine.ports[port - 1];
 #ifdef QLB_HAVE_RENDER
     if (printing::isRenderTarget(target)) {
-      auto renderPort = std::make_unique<printing::RenderPort>(target, printing::loadRenderSetup(programDirectory(), std::cerr));
+      printing::RenderSetup setup = printing::loadRenderSetup(programDirectory(), std::cerr);
+      const platform::CommandLine::RenderOverrides& given = commandLine.render;
+      if (!given.stock.empty()) setup.settings.stock = given.stock;
+      if (given.start != 0) setup.settings.start = given.start;
+      if (given.offsetXmm) setup.settings.offsetXmm = *given.offsetXmm;
+      if (given.offsetYmm) setup.settings.offsetYmm = *given.offsetYmm;
+      auto renderPort = std::make_unique<printing::RenderPort>(target, std::move(setup));
       renderPorts.push_back(renderPort.get());
       ports.map(port, std::move(renderPort));
       continue;

@@ -2,7 +2,7 @@
 # Alt-P renders the sample diskette's two labels onto one sheet of Avery
 # 5196 when the job ends, line for line as the preview shows them; the same
 # job captured on a file port and rendered with "qlb render" gives the same
-# text; a PNG target gives one picture per page.
+# text; a PNG target gives one picture per page, on the stock --stock names.
 source "$E2E_LIB"
 root="$(cd "$(dirname "$E2E_LIB")/../.." && pwd)"
 image="$E2E_DIR/disk.img"
@@ -10,10 +10,11 @@ bash "$root/scripts/make-sample-disk.sh" "$root/data/sample-disk/manifest.txt" "
 mkdir -p "$E2E_DIR/work"
 start_pane 80 25
 
-# Reads A:, prints all labels on LPT1 (mapped to $1) and quits.
+# Reads A:, prints all labels on LPT1 (mapped to $1, with the options $3)
+# and quits when $2 is there.
 print_labels() {
   clear_pane
-  run_checked "(cd $E2E_DIR/work && exec env -u QLB_LPT1 -u QLB_DRIVE_A $QLB --drive A=$image --port LPT1=$1)"
+  run_checked "(cd $E2E_DIR/work && exec env -u QLB_LPT1 -u QLB_DRIVE_A $QLB --drive A=$image --port LPT1=$1 ${3:-})"
   E2E_TIMEOUT=15 wait_for_text_at 14 35 "Version A.00"
   keys Space
   wait_for_text_at 1 2 "F1-Help"
@@ -47,3 +48,7 @@ cmp -s "$E2E_DIR/port.txt" "$E2E_DIR/again.txt" || fail "the port and qlb render
   || fail "qlb render to PNG failed"
 [[ -s "$E2E_DIR/work/strip-1.png" && -s "$E2E_DIR/work/strip-2.png" && ! -e "$E2E_DIR/work/strip-3.png" ]] \
   || fail "two labels on tractor stock are not two pictures: $(ls "$E2E_DIR/work")"
+
+print_labels "$E2E_DIR/work/port.png" "$E2E_DIR/work/port-2.png" "--stock tractor-35"
+[[ -s "$E2E_DIR/work/port-1.png" && ! -e "$E2E_DIR/work/port-3.png" ]] || fail "the PNG port gave: $(ls "$E2E_DIR/work")"
+cmp -s "$E2E_DIR/work/port-2.png" "$E2E_DIR/work/strip-2.png" || fail "the PNG port and qlb render draw the second label differently"
