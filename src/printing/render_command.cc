@@ -105,8 +105,13 @@ bool renderStream(std::span<const std::uint8_t> stream, std::span<const std::siz
     found = findLabelStarts(stream, setCode(codeSet, PrinterCode::Reset), setCode(codeSet, PrinterCode::EightLpi));
     labelStarts = found;
     if (found.empty() && !stock->continuous) {
-      err << "qlb: this printer has no reset code, so the stream cannot show where its labels begin; "
-             "it is rendered as one label\n";
+      if (setCode(codeSet, PrinterCode::Reset).empty()) {
+        err << "qlb: this printer has no reset code, so the stream cannot show where its labels begin; "
+               "it is rendered as one label\n";
+      } else {
+        err << "qlb: no label begins in the stream (no reset and eight-lines-per-inch codes); it is rendered as "
+               "one label\n";
+      }
     }
   }
   const PrinterLanguage& language = printerLanguage(codeSet);
