@@ -1,7 +1,10 @@
 // qlb: reads the drive and port mapping from the command line and the
 // environment, takes over the terminal and runs the program.
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -16,17 +19,49 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
+#ifdef QLB_HAVE_RENDER
+#include "printing/label_renderer.h"
+#include "printing/printer_codes.h"
+#include "printing/render_command.h"
+#include "printing/render_port.h"
+#endif
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
 
+#ifdef QLB_HAVE_RENDER
+// Where the settings file is: beside the program.
+std::string programDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+#endif
+
+// "qlb render ...": the virtual printer, without a screen.
+int renderCommand(const std::vector<std::string>& arguments) {
+#ifdef QLB_HAVE_RENDER
+  const int status = printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  printing::releaseRendererCaches();
+  return status;
+#else
+  (void)arguments;
+  std::cerr << "qlb: rendering was not built (cairo was not found when qlb was built)\n";
+  return 1;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::posix::ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // A first argument that names a subcommand is the subcommand.
+  if (!arguments.empty() && arguments[0] == "render") {
+    return renderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  }
   const platform::CommandLine commandLine =
       platform::parseCommandLine(arguments, platform::posix::environmentVariable, platform::posix::pathExists,
                                 environment.currentDirectory());
@@ -52,8 +87,28 @@ int main(int argc, char** argv) {
   // Before the terminal, so that the serial lines' way-out handlers are in
   // place under the terminal session's and the ports end after it.
   platform::PortMap ports;
-  for (int port = 1; port <= platform::PortMap::kPorts; ++port)
-    ports.map(port, platform::ports::openPort(port, commandLine.ports[port - 1]));
+#ifdef QLB_HAVE_RENDER
+  // A target ending in .pdf or .png is the virtual printer.
+  std::vector<printing::RenderPort*> renderPorts;
+#endif
+  for (int port = 1; port <= platform::PortMap::kPorts; ++port) {
+    const std::string& target = commandLine.ports[port - 1];
+#ifdef QLB_HAVE_RENDER
+    if (printing::isRenderTarget(target)) {
+      printing::RenderSetup setup = printing::loadRenderSetup(programDirectory(), std::cerr);
+      const platform::CommandLine::RenderOverrides& given = commandLine.render;
+      if (!given.stock.empty()) setup.settings.stock = given.stock;
+      if (given.start != 0) setup.settings.start = given.start;
+      if (given.offsetXmm) setup.settings.offsetXmm = *given.offsetXmm;
+      if (given.offsetYmm) setup.settings.offsetYmm = *given.offsetYmm;
+      auto renderPort = std::make_unique<printing::RenderPort>(target, std::move(setup));
+      renderPorts.push_back(renderPort.get());
+      ports.map(port, std::move(renderPort));
+      continue;
+    }
+#endif
+    ports.map(port, platform::ports::openPort(port, target));
+  }
 
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
@@ -63,11 +118,20 @@ int main(int argc, char** argv) {
     platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives,
                                 ports};
     shell::Program program(platform);
+#ifdef QLB_HAVE_RENDER
+    for (printing::RenderPort* renderPort : renderPorts)
+      renderPort->setCodeSetSource([&program] { return printing::modelCodeSet(static_cast<int>(program.settings().printer)); });
+#endif
     status = program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";
     return kNoTerminal;
   }
+#ifdef QLB_HAVE_RENDER
+  // What the virtual printer could not render, now that the terminal is back.
+  for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+  if (!renderPorts.empty()) printing::releaseRendererCaches();
+#endif
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.
   if (const int signal = platform::terminal::terminationSignal(); signal != 0) {

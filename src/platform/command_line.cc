@@ -1,6 +1,7 @@
 #include "platform/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/text_routines.h"
 
@@ -96,6 +97,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     } else if (argument == "--version") {
       result.action = CommandLine::Action::Version;
       return result;
+    } else if (argument == "--stock" || argument == "--start" || argument == "--offset-x" ||
+               argument == "--offset-y") {
+      if (i + 1 >= arguments.size()) {
+        given.fail("missing value after '" + argument + "'");
+        break;
+      }
+      const std::string& value = arguments[++i];
+      const std::string origin = "'" + argument + " " + value + "'";
+      if (argument == "--stock") {
+        if (value.empty()) given.fail("empty stock name in " + origin);
+        result.render.stock = value;
+      } else if (argument == "--start") {
+        int start = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), start);
+        if (status != std::errc() || end != value.data() + value.size() || start < 1 || start > 2500) {
+          given.fail("bad label number in " + origin + " (1 for the first label of a sheet)");
+        }
+        result.render.start = start;
+      } else {
+        double mm = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), mm);
+        if (status != std::errc() || end != value.data() + value.size() || mm < -50 || mm > 50) {
+          given.fail("bad offset in " + origin + " (millimetres from -50 to 50)");
+        }
+        (argument == "--offset-x" ? result.render.offsetXmm : result.render.offsetYmm) = mm;
+      }
     } else if (argument == "--drive" || argument == "--port") {
       if (i + 1 >= arguments.size()) {
         given.fail("missing value after '" + argument + "'");
@@ -169,6 +196,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 
 std::string usageText() {
   return "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
+         "           [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n"
+         "       qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png\n"
          "       qlb --help | --version\n";
 }
 
@@ -182,7 +211,13 @@ std::string helpText() {
          "  --drive X=PATH      map drive X (A to E) to PATH\n"
          "  --port NAME=TARGET  send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
          "                      TARGET: a file (each job appended), a character\n"
-         "                      device, or |COMMAND (each job piped to COMMAND)\n"
+         "                      device, |COMMAND (each job piped to COMMAND), or a\n"
+         "                      file ending in .pdf or .png (each job rendered as\n"
+         "                      the printer model would print it, on label stock)\n"
+         "  --stock NAME        the label stock those ports render on, and with\n"
+         "  --start N           the first free label of the sheet, and the offsets\n"
+         "  --offset-x MM       in millimetres (right and down) that meet the labels,\n"
+         "  --offset-y MM       for this run (qlb.render beside qlb keeps them)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"
@@ -191,7 +226,10 @@ std::string helpText() {
          "win over them. Unmapped, C: is the current directory, A: and B: are\n"
          "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
          "each port writes to a file of its name in the current directory\n"
-         "(LPT1.PRN and so on).\n";
+         "(LPT1.PRN and so on).\n"
+         "\n"
+         "qlb render draws a captured byte stream as printer model N would print it,\n"
+         "as a PDF or PNG on label stock; qlb render --help tells more.\n";
 }
 
 std::string versionText() { return "qlb " + std::string(kProgramVersion) + "\n"; }

@@ -2,6 +2,7 @@
 // where the printer ports go.
 //
 //   qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]
+//       [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]
 //   qlb --help | --version
 //
 // Pure: the environment, the existence of the floppy devices and the current
@@ -32,6 +33,18 @@ struct CommandLine {
   std::array<std::string, DriveMap::kMaxDrives> drives;
   // The target of each port in kPortNames order: a path, or "|" and a command.
   std::array<std::string, kPortNames.size()> ports;
+
+  // The rendering settings given for this run, for the ports whose targets
+  // end in .pdf or .png: the stock's name (empty: not given), the first
+  // free label of the sheet (0: not given), the calibration offsets in
+  // millimetres.
+  struct RenderOverrides {
+    std::string stock;
+    int start = 0;
+    std::optional<double> offsetXmm;
+    std::optional<double> offsetYmm;
+  };
+  RenderOverrides render;
 
   bool mapped(int drive) const { return drive >= 1 && drive <= DriveMap::kMaxDrives && !drives[drive - 1].empty(); }
   // The highest mapped drive's number, at least 2.
