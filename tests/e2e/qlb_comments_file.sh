@@ -29,7 +29,8 @@ keys Enter
 wait_until "the comments file written" test -f "$work/NOTES.CMT"
 size=$(stat -c %s "$work/NOTES.CMT")
 ((size == 734)) || fail "the comments file holds $size bytes, not one 734-byte page"
-screen_has "Enter File Name" && fail "the file-name dialog stayed on screen"
+dialog_gone() { ! screen_has "Enter File Name"; }
+wait_until "the file-name dialog gone" dialog_gone
 keys F6 y
 expect_modes_same
 screen_has "ended 0" || fail "qlb did not end with status 0"
