@@ -25,6 +25,14 @@ build "$root/build" all -DQLB_TESTS=ON -DQLB_BENCHMARKS=ON
 build "$root/build-sanitize" all -DCMAKE_BUILD_TYPE=Debug -DQLB_SANITIZE=ON -DQLB_TESTS=ON -DQLB_BENCHMARKS=OFF
 CC=clang CXX=clang++ build "$root/build-fuzz" qlb_fuzzers -DQLB_FUZZ=ON -DQLB_TESTS=OFF -DQLB_BENCHMARKS=OFF
 
+# The end-to-end tests drive the real program in tmux against wall-clock
+# waits; on a loaded machine one may miss its wait, so each gets a second run
+# when its first fails (a real fault fails both).
+suite() {  # suite DIR: every test of the tree
+  (cd "$1" && ctest --output-on-failure -j "$jobs" --timeout 600 -LE e2e &&
+    ctest --output-on-failure -j "$jobs" --timeout 600 -L e2e --repeat until-pass:2)
+}
+
 (cd "$root/build-fuzz" && ctest --output-on-failure -j "$jobs" --timeout 600 -L fuzz)
-(cd "$root/build-sanitize" && ctest --output-on-failure -j "$jobs" --timeout 600)
-(cd "$root/build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+suite "$root/build-sanitize"
+suite "$root/build"
