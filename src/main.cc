@@ -14,12 +14,24 @@
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
+#include "shell/catalog_command.h"
 #include "shell/program.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
+
+// The subcommands draw no screen and never touch the terminal's modes.
+int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
+  platform::posix::SystemClock clock;
+  platform::posix::PosixFileSystem files;
+  const shell::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
+  if (commandLine.subcommand == "catalog")
+    return shell::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
+  std::cerr << "qlb " << commandLine.subcommand << ": not part of this build\n";
+  return kUsageError;
+}
 
 }  // namespace
 
@@ -39,6 +51,8 @@ int main(int argc, char** argv) {
     case platform::CommandLine::Action::Version:
       std::cout << platform::versionText();
       return 0;
+    case platform::CommandLine::Action::Subcommand:
+      return runSubcommand(commandLine, environment);
     case platform::CommandLine::Action::Run:
       break;
   }

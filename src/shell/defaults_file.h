@@ -1,6 +1,7 @@
 // Loading the defaults file at start-up and saving it at shutdown: the
-// user's choices from one run to the next, in qlb.def beside the program
-// (byte layout in shell/defaults_format.h).
+// user's choices from one run to the next, in qlb.def beside the program or
+// in the user's configuration directory (byte layout in
+// shell/defaults_format.h).
 #pragma once
 
 #include <array>
@@ -56,7 +57,9 @@ class DefaultsFile {
   DefaultsFile(const DefaultsFile&) = delete;
   DefaultsFile& operator=(const DefaultsFile&) = delete;
 
-  // The file: programPath with its extension replaced by "def".
+  // The file: DosServices::settingsFileName of programPath (beside the
+  // program, or under the user's configuration directory for an installed
+  // program). Asked anew at each load and save.
   std::string fileName() const;
 
   // Reads the file and, only when all of it is valid, takes it over: every
