@@ -6,6 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/disk/drive_factory.h"
+#include "platform/dos_services.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/platform.h"
@@ -21,6 +22,28 @@ namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
+
+// Where this program finds its own file and keeps or looks for its
+// companion files, as the interactive program will name them.
+std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
+  platform::posix::SystemClock clock;
+  platform::posix::PosixFileSystem files;
+  platform::DriveMap drives;
+  platform::DosServices dos(environment, clock, files, drives);
+  dos.setFileOpenMode(platform::FileAccess::ReadOnly);
+  std::string program;
+  const bool found = dos.searchPath("qlb", program);
+  dos.setFileOpenMode(platform::FileAccess::ReadWrite);
+  if (!found) return "program file: not found on the search path\n";
+  const auto host = [&](const std::string& name) {
+    std::string path;
+    return dos.hostPathOf(name, path) == 0 ? path : name;
+  };
+  return "program file: " + host(program) + "\nsettings: " + host(dos.settingsFileName(program)) +
+         "\nhelp: " + host(dos.companionFileName(program, "hlp")) +
+         "\ninstructions: " + host(dos.companionFileName(program, "ins")) +
+         "\nmanual: " + host(dos.companionFileName(program, "prn")) + "\n";
+}
 
 // The subcommands draw no screen and never touch the terminal's modes.
 int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
@@ -49,7 +72,7 @@ int main(int argc, char** argv) {
       std::cout << platform::helpText();
       return 0;
     case platform::CommandLine::Action::Version:
-      std::cout << platform::versionText();
+      std::cout << platform::versionText() << programFilesText(environment);
       return 0;
     case platform::CommandLine::Action::Subcommand:
       return runSubcommand(commandLine, environment);
