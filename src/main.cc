@@ -10,6 +10,7 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/platform.h"
+#include "platform/ports/port_factory.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/process_environment.h"
 #include "platform/posix/system_clock.h"
@@ -85,12 +86,19 @@ int main(int argc, char** argv) {
   for (int drive = 1; drive <= platform::DriveMap::kMaxDrives; ++drive)
     if (commandLine.mapped(drive)) drives.map(drive, platform::disk::openDrive(commandLine.drives[drive - 1], clock));
 
+  // Before the terminal, so that the serial lines' way-out handlers are in
+  // place under the terminal session's and the ports end after it.
+  platform::PortMap ports;
+  for (int port = 1; port <= platform::PortMap::kPorts; ++port)
+    ports.map(port, platform::ports::openPort(port, commandLine.ports[port - 1]));
+
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
   int status = 0;
   try {
     platform::terminal::Terminal terminal;
-    platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives};
+    platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives,
+                                ports};
     shell::Program program(platform);
     status = program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
@@ -99,7 +107,11 @@ int main(int argc, char** argv) {
   }
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.
-  if (const int signal = platform::terminal::terminationSignal(); signal != 0)
+  if (const int signal = platform::terminal::terminationSignal(); signal != 0) {
+    // The ports end first: a serial line a job left raw is given back
+    // before the signal's default action ends the process.
+    ports = platform::PortMap();
     platform::terminal::endBySignal(signal);
+  }
   return status;
 }

@@ -9,6 +9,7 @@
 #include "platform/heap.h"
 #include "platform/key_source.h"
 #include "platform/presenter.h"
+#include "platform/printer_port.h"
 
 namespace platform {
 
@@ -21,6 +22,7 @@ struct Platform {
   Heap& heap;
   FileSystem& files;
   DriveMap& drives;
+  PortMap& ports;
 };
 
 }  // namespace platform

@@ -18,7 +18,14 @@ constexpr int kOtherItem = 5;
 constexpr int kQuitItem = 6;
 constexpr int kColorSetList = 16;
 
-// The Other menu's item that renames the volume, and the Quit menu's "Yes".
+// The Print menu's dialogs, the Other menu's title and rename items, and the Quit menu's "Yes".
+constexpr int kPrintTestLabel = 1;
+constexpr int kPrintLabels = 2;
+constexpr int kPrintCurrentLabel = 3;
+constexpr int kPrintManual = 4;
+constexpr int kSelectPrinter = 5;
+constexpr int kSelectPort = 6;
+constexpr int kEnterTitle = 1;
 constexpr int kRenameVolume = 2;
 constexpr int kYes = 2;
 
@@ -54,8 +61,11 @@ void Dispatcher::runCommand() {
     case ui::kAltC: diskReader_.readDrive(3); break;
     case ui::kAltD: diskReader_.readDrive(4); break;
     case ui::kAltE: diskReader_.readDrive(5); break;
-    case ui::kAltT:  // the test label: printing comes later
-    case ui::kAltP:  // all labels: printing comes later
+    case ui::kAltT:
+      if (labelJobs_ != nullptr) labelJobs_->printTestLabel();
+      break;
+    case ui::kAltP:
+      if (labelJobs_ != nullptr) labelJobs_->printAllLabels();
       break;
     case ui::kAltZ: nextColorSet(); break;
     // Left and Right come only from an open menu, whose item is highlighted
@@ -108,8 +118,31 @@ void Dispatcher::printMenu() {
     return;
   }
   menuBar_.clearMenuBar();
-  // The print jobs, the manual and the printer and port dialogs come with
-  // the printing and settings commands.
+  if (runPrintJob(item)) return;
+  if (dialogs_ == nullptr) return;
+  if (item == kSelectPrinter)
+    dialogs_->printerDialog();
+  else if (item == kSelectPort)
+    dialogs_->portDialog();
+}
+
+// Items 1-4 of the Print menu: the three label jobs and the manual.
+bool Dispatcher::runPrintJob(int item) {
+  switch (item) {
+    case kPrintTestLabel:
+      if (labelJobs_ != nullptr) labelJobs_->printTestLabel();
+      return true;
+    case kPrintLabels:
+      if (labelJobs_ != nullptr) labelJobs_->printAllLabels();
+      return true;
+    case kPrintCurrentLabel:
+      if (labelJobs_ != nullptr) labelJobs_->printCurrentLabel();
+      return true;
+    case kPrintManual:
+      if (manualJob_ != nullptr) manualJob_->printManual();
+      return true;
+    default: return false;
+  }
 }
 
 void Dispatcher::settingsMenu() {
@@ -122,7 +155,7 @@ void Dispatcher::settingsMenu() {
     return;
   }
   menuBar_.clearMenuBar();
-  // The settings dialogs come with their own commands.
+  if (dialogs_ != nullptr) dialogs_->settingsDialog(item);
 }
 
 void Dispatcher::otherMenu() {
@@ -139,8 +172,14 @@ void Dispatcher::otherMenu() {
     messageBox_.showMessage(kNoDiskMessage);
     return;
   }
-  // The title and rename dialogs, the comments files and the sequence form
-  // come with their own commands.
+  if (item == kEnterTitle && dialogs_ != nullptr) {
+    ui::PickList& field = pickLists_.list(kTitleList);
+    if (!pickLists_.openDialogList(kTitleList, kTitleTitle)) return;
+    dialogs_->titleDialog();
+    pickLists_.closePickList(field);
+  }
+  // The rename dialog, the comments files and the sequence form come with
+  // their own commands.
 }
 
 // A Quit menu that cannot be opened ends the program, as "Yes" would: the

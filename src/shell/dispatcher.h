@@ -10,7 +10,10 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "messages/message_box.h"
+#include "printing/label_printer.h"
+#include "printing/manual_printer.h"
 #include "shell/menu_bar.h"
+#include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -53,6 +56,15 @@ class Dispatcher {
   }
   // F1 on the main screen opens help through opener (not owned; null for none).
   void setHelpOpener(messages::HelpOpener* opener) { helpOpener_ = opener; }
+  // The settings, printer, port and title dialogs the menus run (not owned;
+  // null for none, when those items only clear the bar).
+  void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
+  // The Print menu's jobs and Alt-T, Alt-P (not owned; null for none, when
+  // those items only clear the bar).
+  void setPrintJobs(printing::LabelPrinter* labelJobs, printing::ManualPrinter* manualJob) {
+    labelJobs_ = labelJobs;
+    manualJob_ = manualJob;
+  }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -72,6 +84,8 @@ class Dispatcher {
   void menuLeft();
   void readMenu();
   void printMenu();
+  // True when item is one of the print jobs (run, when there are jobs).
+  bool runPrintJob(int item);
   void settingsMenu();
   void otherMenu();
   void quitMenu();
@@ -88,6 +102,9 @@ class Dispatcher {
   std::function<void()> drawMainScreen_;
   std::function<void()> drawPageToRedraw_;
   messages::HelpOpener* helpOpener_ = nullptr;
+  SettingsDialogs* dialogs_ = nullptr;
+  printing::LabelPrinter* labelJobs_ = nullptr;
+  printing::ManualPrinter* manualJob_ = nullptr;
 };
 
 }  // namespace shell

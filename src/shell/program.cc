@@ -1,5 +1,6 @@
 #include "shell/program.h"
 
+#include "label/comment_carrier.h"
 #include "platform/key_source.h"
 #include "shell/pick_list_settings.h"
 #include "shell/title_screen.h"
@@ -28,12 +29,29 @@ Program::Program(platform::Platform& platform)
       preview_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, labels_, catalog_),
       pickLists_(screen_, keyboard_, colors_.currentColors()),
       pickListMessages_(messageBox_),
+      printerCodes_(settings_, printEngine_, messageBox_, platform.heap),
+      codeEditor_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, platform.heap, printerCodes_),
+      rememberedChoices_(pickLists_),
+      customCodeStore_(printerCodes_),
+      defaultsFile_(dos_, messageBox_, colors_, screen_.state(), programPath_, rememberedChoices_, customCodeStore_,
+                    catalog_.driveDiskSizes),
+      settingsDialogs_(screen_, keyboard_, lineEditor_, colors_, messageBox_, pickLists_, settings_, catalog_, labels_,
+                       composer_, printerCodes_),
+      printer_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, dos_, platform.clock, settings_,
+               printerCodes_, printEngine_, platform.ports),
+      labelJobs_(printer_, settings_, labels_, catalog_, platform.heap, messageBox_, nameDateText_),
+      manualJob_(printer_, dos_, messageBox_, diskReader_, programPath_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
   colors_.setChoiceMirror(&pickLists_.list(16).choice);
   diskReader_.setReadMenuChoice(&pickLists_.list(1).choice);
   dispatcher_.setMainScreen([this] { drawMainScreen(); }, [this] { drawPageToRedraw(); });
+  printerCodes_.setCodeEditor(&codeEditor_);
+  settingsDialogs_.setCommentsProbe([this] { return label::commentsPresent(labels_); });
+  settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
+  dispatcher_.setSettingsDialogs(&settingsDialogs_);
+  dispatcher_.setPrintJobs(&labelJobs_, &manualJob_);
 }
 
 int Program::run() {
@@ -55,8 +73,10 @@ void Program::startUp() {
   screen_.clearWindow();
   screen_.hiddenCursor();
   findProgramFile();
+  defaultsFile_.loadDefaults();
   showTitleScreen(screen_, colors_.currentColors());
   registerPickLists(pickLists_, settings_);
+  printerCodes_.activateCodeSet();
   nameDateText_.fillCountryFormat(dos_.countryInformation());
   composer_.composeLabel();  // the empty label of the still empty catalogue
 }
@@ -99,8 +119,12 @@ void Program::drawPageToRedraw() {
   if (labels_.pageToRedraw != nullptr || labels_.shownPage == nullptr) preview_.drawLabelPage(labels_.pageToRedraw);
 }
 
+// After a termination request no key will come, so an error while saving
+// is not shown in a box that waits for one.
 void Program::shutDown() {
+  printEngine_.forgetPrinterInit();
   messageBox_.errorShown = false;
+  defaultsFile_.saveDefaults(terminationRequested_ ? SaveErrors::Dropped : SaveErrors::Shown);
   screen_.restoreNormalAttr();
   screen_.normalCursor();
   screen_.setTextWindow(1, 1, platform::kScreenColumns, platform::kScreenRows);

@@ -15,9 +15,18 @@
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "printing/code_editor.h"
+#include "printing/label_printer.h"
+#include "printing/manual_printer.h"
+#include "printing/print_engine.h"
+#include "printing/print_engine_state.h"
+#include "printing/printer_codes.h"
 #include "settings/settings.h"
+#include "shell/defaults_file.h"
+#include "shell/defaults_seams.h"
 #include "shell/dispatcher.h"
 #include "shell/menu_bar.h"
+#include "shell/settings_dialogs.h"
 #include "ui/current_colors.h"
 #include "ui/key_set.h"
 #include "ui/keyboard.h"
@@ -56,6 +65,8 @@ class Program {
   const ui::PickLists& pickLists() const { return pickLists_; }
   const settings::Settings& settings() const { return settings_; }
   const label::LabelList& labels() const { return labels_; }
+  const catalog::DiskCatalog& catalog() const { return catalog_; }
+  const printing::PrinterCodes& printerCodes() const { return printerCodes_; }
 
  private:
   void startUp();
@@ -85,6 +96,16 @@ class Program {
   bool quitRequested_ = false;
   bool terminationRequested_ = false;
   std::string programPath_;
+  printing::PrintEngineState printEngine_;
+  printing::PrinterCodes printerCodes_;
+  printing::CodeEditor codeEditor_;
+  PickListChoices rememberedChoices_;
+  PrinterCodeStore customCodeStore_;
+  DefaultsFile defaultsFile_;
+  SettingsDialogs settingsDialogs_;
+  printing::PrintEngine printer_;
+  printing::LabelPrinter labelJobs_;
+  printing::ManualPrinter manualJob_;
   Dispatcher dispatcher_;
 };
 

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/testing/screen_assertions.h"
+#include "printing/code_sets.h"
 #include "platform/testing/temp_directory.h"
 #include "platform/disk/drive_factory.h"
+#include "platform/pc_keys.h"
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
@@ -257,7 +259,8 @@ TEST(ProgramTest, ATerminationRequestWhileWaitingEndsThroughShutDown) {
     platform::PcKey waitForKey() override { throw platform::TerminationRequested(); }
   } keys;
   TestPlatform test;
-  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives};
+  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives,
+                       test.ports};
   Program program(p);
   EXPECT_EQ(program.run(), 0);
   EXPECT_TRUE(program.terminationRequested()) << "shutdown must not wait for a key";
@@ -399,6 +402,119 @@ TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
   EXPECT_EQ(cells.at(1, 11).attribute, colors[0]);
   EXPECT_EQ(cells.at(1, 80).attribute, colors[0]);
   EXPECT_EQ(cells.at(1, 2).attribute, colors[1]);
+}
+
+// Keys as the terminal delivers them: an ordinary character or an extended key.
+platform::PcKey charPc(char c) { return platform::PcKey{static_cast<std::uint8_t>(c), 0}; }
+platform::PcKey scanPc(std::uint8_t scan) { return platform::PcKey{0, scan}; }
+constexpr std::uint8_t kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanHome = 71, kScanDown = 80;
+
+// A program file in a directory of its own, found through the system's
+// record of the executable, so qlb.def lands beside it.
+struct InstalledProgram {
+  InstalledProgram() {
+    std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), dir.file("qlb"));
+  }
+  void use(TestPlatform& test) const {
+    test.environment = platform::testing::FixedEnvironment({"PATH=\\nowhere"}, dir.dosPath() + "\\qlb");
+  }
+  std::vector<std::uint8_t> defaults() const {
+    std::ifstream in(dir.file("qlb.def"), std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  TempWorkingDirectory cwd;
+  TempDirectory dir;
+};
+
+// Picks item n of the dialog open now: Home, n - 1 times Down, Enter.
+void pickItem(TestPlatform& test, int n) {
+  test.keys.add(scanPc(kScanHome), 6000);
+  for (int i = 1; i < n; ++i) test.keys.add(scanPc(kScanDown), 6000);
+  test.keys.add(charPc('\r'), 6000);
+}
+
+TEST(ProgramTest, ChoicesMadeInTheMenusAreSavedAtQuitAndBackAtTheNextStart) {
+  InstalledProgram installed;
+  {
+    TestPlatform test;
+    installed.use(test);
+    const std::vector<std::pair<std::uint8_t, char>> dialogs = {
+        {kScanF4, '3'}, {kScanF4, '4'}, {kScanF4, '6'}, {kScanF3, '5'}, {kScanF3, '6'}, {kScanF4, '2'}};
+    const std::vector<int> items = {3, 3, 4, 12, 4, 2};  // dated column, by date, turquoise, model 12, COM1, no names
+    for (std::size_t i = 0; i < dialogs.size(); ++i) {
+      test.keys.add(scanPc(dialogs[i].first), 6000);
+      test.keys.add(charPc(dialogs[i].second), 6000);
+      pickItem(test, items[i]);
+    }
+    test.keys.add(scanPc(kF6), 6000);
+    test.keys.add(charPc('Y'), 6000);
+    Program program(test.platform);
+    EXPECT_EQ(program.run(), 0);
+    EXPECT_EQ(program.settings().labelFormat, settings::LabelFormat::SingleDatedColumn);
+    EXPECT_FALSE(program.settings().showFileNames);
+  }
+  // Offset k holds list k's choice; 5 (Quit) was left on Yes and 7 (file
+  // names) on No; everything after offset 17 is zero for a built-in printer.
+  std::vector<std::uint8_t> expected(512, 0);
+  const std::vector<std::uint8_t> head = {1, 1, 6, 2, 1, 2, 1, 2, 1, 1, 1, 4, 12, 3, 3, 1, 4, 1};
+  std::copy(head.begin(), head.end(), expected.begin());
+  EXPECT_EQ(installed.defaults(), expected);
+
+  TestPlatform test;
+  installed.use(test);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.settings().labelFormat, settings::LabelFormat::SingleDatedColumn);
+  EXPECT_EQ(program.settings().sortMethod, settings::SortMethod::ByDate);
+  EXPECT_EQ(program.settings().printer, 12);
+  EXPECT_EQ(program.settings().port, settings::PrinterPort::Com1);
+  EXPECT_TRUE(program.settings().showFileNames) << "file names are shown at every start";
+  EXPECT_EQ(program.colorSetChoice(), 4);
+  EXPECT_EQ(program.pickLists().list(5).choice, 1) << "the Quit menu opens on No";
+  EXPECT_EQ(program.pickLists().list(2).choice, 6) << "the Print menu reopens on its last item";
+  EXPECT_EQ(program.printerCodes().activeCodes(), printing::builtInCodeSet(printing::modelCodeSet(12)))
+      << "the chosen printer's codes are in force";
+  EXPECT_TRUE(sameCells(test.presenter.shown().cells, expectedMainScreen(colorSets[3])));
+}
+
+TEST(ProgramTest, TheTitleEnteredThroughTheOtherMenuStandsOnTheLabel) {
+  TestPlatform test;
+  test.keys.add(scanPc(kScanF5), 6000);
+  test.keys.add(charPc('1'), 6000);
+  for (char c : std::string("MY DISK")) test.keys.add(charPc(c), 6000);
+  test.keys.add(charPc('\r'), 6000);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  EXPECT_EQ(program.catalog().labelTitle, "MY DISK");
+  ASSERT_NE(program.labels().firstPage(), nullptr);
+  EXPECT_NE(program.labels().firstPage()->text[0].find("MY DISK"), std::string::npos);
+  EXPECT_EQ(rowText(test.presenter.shown().cells, 1, 1, 80).substr(1, 7), "F1-Help");
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(ProgramTest, AltTAndThePrintMenusJobsPrintOnTheChosenPort) {
+  TestPlatform test;
+  // Keys typed while a job prints are thrown away, so each comes later.
+  test.keys.add(platform::PcKey{0, platform::scan::altLetter('T')}, 6000);
+  test.keys.add(platform::PcKey{0, platform::scan::kF3}, 7000);
+  test.keys.add(platform::PcKey{'2', 0}, 7100);  // Print labels
+  test.keys.add(platform::PcKey{0, platform::scan::kF3}, 8000);
+  test.keys.add(platform::PcKey{'3', 0}, 8100);  // Print current label
+  test.keys.add(platform::PcKey{0, platform::scan::altLetter('P')}, 9000);
+  Program program(test.platform);
+  EXPECT_THROW(program.run(), KeyScriptExhausted);
+  platform::testing::SimulatedPrinter& lpt1 = test.printer(1);
+  EXPECT_EQ(lpt1.jobsStarted(), 4);
+  EXPECT_EQ(lpt1.jobsEnded(), 4);
+  EXPECT_EQ(lpt1.initialisations(), 1) << "once after start-up";
+  EXPECT_NE(lpt1.outputText().find("Sample Label"), std::string::npos);
+  EXPECT_NE(lpt1.outputText().find("Comments:"), std::string::npos) << "the empty label";
+  EXPECT_EQ(test.printer(4).output().size(), 0u);
 }
 
 }  // namespace

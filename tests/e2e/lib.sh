@@ -9,6 +9,15 @@ E2E_SERVER="qlb-e2e-${E2E_NAME}-$$"
 E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/qlb-e2e-${E2E_NAME}.XXXXXX")"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
 
+# Each test runs its own copy of the program in a directory of its own, so
+# the settings file it keeps beside itself (qlb.def) never passes from one
+# test to another.
+if [[ -n "${QLB:-}" && -x "$QLB" ]]; then
+  mkdir -p "$E2E_DIR/bin"
+  cp "$QLB" "$E2E_DIR/bin/qlb"
+  QLB="$E2E_DIR/bin/qlb"
+fi
+
 tm() { tmux -L "$E2E_SERVER" -f /dev/null "$@"; }
 
 e2e_cleanup() {

@@ -1,7 +1,10 @@
 // A whole Platform over test doubles: a grid presenter, scripted keys on a
-// virtual clock, a budget heap, given environment values, real files, and
-// drives a test maps.
+// virtual clock, a budget heap, given environment values, real files,
+// drives a test maps, and a simulated printer on each of the five ports.
 #pragma once
+
+#include <array>
+#include <memory>
 
 #include "platform/platform.h"
 #include "platform/posix/posix_file_system.h"
@@ -9,12 +12,23 @@
 #include "platform/testing/fixed_environment.h"
 #include "platform/testing/grid_presenter.h"
 #include "platform/testing/scripted_keys.h"
+#include "platform/testing/simulated_printer.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace platform::testing {
 
 struct TestPlatform {
-  explicit TestPlatform(bool monochromeDisplay = false) : presenter(monochromeDisplay) {}
+  explicit TestPlatform(bool monochromeDisplay = false) : presenter(monochromeDisplay) {
+    for (int number = 1; number <= PortMap::kPorts; ++number) {
+      auto printer = std::make_unique<SimulatedPrinter>(clock);
+      printers[number - 1] = printer.get();
+      ports.map(number, std::move(printer));
+    }
+  }
+
+  // The simulated printer on port number 1..5 (LPT1..COM2), until a test
+  // maps another port there.
+  SimulatedPrinter& printer(int number) { return *printers.at(number - 1); }
 
   GridPresenter presenter;
   VirtualClock clock;
@@ -23,7 +37,9 @@ struct TestPlatform {
   BudgetHeap heap;
   posix::PosixFileSystem files;
   DriveMap drives;
-  Platform platform{presenter, keys, clock, environment, heap, files, drives};
+  PortMap ports;
+  std::array<SimulatedPrinter*, PortMap::kPorts> printers{};
+  Platform platform{presenter, keys, clock, environment, heap, files, drives, ports};
 };
 
 }  // namespace platform::testing

@@ -1,0 +1,171 @@
+#include "platform/ports/pipe_port.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "platform/testing/temp_directory.h"
+
+namespace platform::ports {
+namespace {
+
+std::string contentOf(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string everyByte() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  return bytes;
+}
+
+// Prints as the engine does, waiting (up to ten seconds in all) while the
+// port is busy; false when a status or print answered anything but ready or busy.
+bool printAll(PrinterPort& port, const std::string& text, int* busyPasses = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (const char c : text) {
+    for (;;) {
+      const std::uint8_t status = port.status();
+      if (status == 0x90) break;
+      if (status != 0x10 || std::chrono::steady_clock::now() > deadline) return false;
+      if (busyPasses != nullptr) ++*busyPasses;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (port.print(static_cast<std::uint8_t>(c)) != 0x90) return false;
+  }
+  return true;
+}
+
+// Polls status until it answers the failed status, for at most five seconds.
+std::uint8_t statusOnceSettled(PrinterPort& port) {
+  std::uint8_t status = port.status();
+  for (int i = 0; i < 500 && status == 0x90; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    status = port.status();
+  }
+  return status;
+}
+
+class PipePortTest : public ::testing::Test {
+ protected:
+  platform::testing::TempDirectory temp;
+};
+
+TEST_F(PipePortTest, TheCommandReadsEveryByteOfEachJob) {
+  const std::string out = temp.file("copy.bin");
+  PipePort port("cat >> '" + out + "'");
+  for (int job = 0; job < 2; ++job) {
+    port.startJob();
+    ASSERT_TRUE(printAll(port, everyByte()));
+    EXPECT_TRUE(port.endJob()) << "job " << job;
+  }
+  EXPECT_EQ(contentOf(out), everyByte() + everyByte());
+}
+
+TEST_F(PipePortTest, AFullPipeIsBusyUntilTheCommandReads) {
+  const std::string out = temp.file("slow.bin");
+  // The command reads nothing for a while: the pipe (64 KiB) fills.
+  PipePort port("sleep 0.5; cat > '" + out + "'");
+  port.startJob();
+  const std::string job(100'000, 'x');
+  int busy = 0;
+  ASSERT_TRUE(printAll(port, job, &busy));
+  EXPECT_GT(busy, 0) << "the full pipe showed as busy";
+  EXPECT_TRUE(port.endJob());
+  EXPECT_EQ(contentOf(out), job);
+}
+
+struct EarlyCase {
+  std::string what;
+  std::string command;
+};
+
+TEST_F(PipePortTest, ACommandThatEndsBeforeTheJobIsAPrinterError) {
+  const std::vector<EarlyCase> cases = {
+      {"exits at once", "exit 0"},
+      {"fails at once", "exit 3"},
+      {"cannot be found", "/nonexistent/qlb-spooler"},
+      {"reads a little and stops", "head -c 1 >/dev/null"},
+  };
+  for (const EarlyCase& c : cases) {
+    PipePort port(c.command);
+    port.startJob();
+    port.print('A');
+    EXPECT_EQ(statusOnceSettled(port), 0x98) << c.what;
+    EXPECT_EQ(port.print('B'), 0x98) << c.what;
+    EXPECT_FALSE(port.endJob()) << c.what;
+  }
+}
+
+TEST_F(PipePortTest, TheEndOfTheJobSaysWhetherTheCommandTookItAll) {
+  {
+    // A command that fails after reading everything.
+    PipePort port("cat >/dev/null; exit 4");
+    port.startJob();
+    ASSERT_TRUE(printAll(port, "label"));
+    EXPECT_FALSE(port.endJob());
+  }
+  {
+    // Bytes that fitted in the pipe of a command that never read them.
+    PipePort port("exec 0<&-; sleep 0.2");
+    port.startJob();
+    port.print('A');
+    EXPECT_FALSE(port.endJob());
+  }
+  {
+    PipePort port("cat >/dev/null");
+    port.startJob();
+    ASSERT_TRUE(printAll(port, "label"));
+    EXPECT_TRUE(port.endJob());
+  }
+}
+
+TEST_F(PipePortTest, TheCommandHasTheDefaultSignalsAndStreamsOffTheScreen) {
+  const std::string out = temp.file("report.txt");
+  // The program ignores SIGPIPE (and may block signals); a shell pipeline
+  // in the command needs the defaults. Its output would land on the screen.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  sigaction(SIGPIPE, &ignore, &before);
+  PipePort port("cat >/dev/null; grep -E '^Sig(Ign|Blk)' /proc/self/status > '" + out +
+                "'; exec 3>&1; readlink /proc/self/fd/3 /proc/self/fd/2 >> '" + out + "'; echo not on the screen");
+  port.startJob();
+  const bool printed = printAll(port, "x");
+  const bool ended = port.endJob();
+  sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_TRUE(printed);
+  EXPECT_TRUE(ended);
+  unsigned long long blocked = ~0ull;
+  unsigned long long ignored = ~0ull;
+  char streams[2][64] = {};
+  ASSERT_EQ(std::sscanf(contentOf(out).c_str(), "SigBlk: %llx SigIgn: %llx %63s %63s", &blocked, &ignored,
+                        streams[0], streams[1]),
+            4)
+      << contentOf(out);
+  EXPECT_EQ(blocked, 0u);
+  EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << "SIGPIPE has its default";
+  EXPECT_STREQ(streams[0], "/dev/null") << "standard output";
+  EXPECT_STREQ(streams[1], "/dev/null") << "standard error";
+}
+
+TEST_F(PipePortTest, EndingAPortInAJobWaitsForItsCommand) {
+  const std::string out = temp.file("late.bin");
+  {
+    PipePort port("cat > '" + out + "'");
+    port.startJob();
+    ASSERT_TRUE(printAll(port, "end"));
+  }
+  EXPECT_EQ(contentOf(out), "end");
+}
+
+}  // namespace
+}  // namespace platform::ports

@@ -1,0 +1,62 @@
+#include "printing/manual_printer.h"
+
+#include "platform/text_routines.h"
+
+namespace printing {
+
+std::string ManualPrinter::manualFileName() const {
+  if (programPath_.empty()) return {};
+  return platform::forceExtension(programPath_, kManualExtension);
+}
+
+void ManualPrinter::printManual() {
+  // 1-2.
+  if (programPath_.empty()) {
+    messageBox_.showMessage(kNoManualMessage);
+    return;
+  }
+  const std::string name = manualFileName();
+  diskReader_.fixSingleFloppyDrive(name);
+  PrintEngineState& state = engine_.state();
+  state.resumeNumber = 1;
+  platform::DosFile file = dos_.openForReading(name);
+  if (messageBox_.checkIoResult()) return;
+
+  // 3-6.
+  engine_.openPrintWindow();
+  bool readFailed = false;
+  do {
+    dos_.seekFile(file, 0);
+    if (messageBox_.checkIoResult()) break;
+    state.printError = PrintErrorKind::None;
+    state.highestNumber = kHighestManualPage;
+    int page = 1;
+    int line = 1;
+    engine_.initPrinter();
+    engine_.sendCode(PrinterCode::Reset);
+    engine_.sendCode(PrinterCode::TenCpi);
+    engine_.sendCode(PrinterCode::SixLpi);
+    while (!state.failed()) {
+      if (dos_.endOfFile(file)) break;
+      std::string text;
+      dos_.readLine(file, text);
+      if (messageBox_.checkIoResult()) {
+        readFailed = true;
+        break;
+      }
+      if (text.size() > kManualLineWidth) text.resize(kManualLineWidth);
+      if (page >= static_cast<int>(state.resumeNumber)) engine_.sendText(text, true);
+      if (++line > kManualPageLines) {
+        line = 1;
+        ++page;
+      }
+    }
+  } while (!readFailed && state.failed() && state.resumeNumber > 0);
+
+  // 7.
+  dos_.closeFile(file);
+  messageBox_.checkIoResult();
+  engine_.closePrintWindow();
+}
+
+}  // namespace printing
