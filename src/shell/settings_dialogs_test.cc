@@ -169,7 +169,9 @@ TEST_P(FilterTextTest, IsAcceptedNormalisedOrRefused) {
   std::string normalised = "untouched";
   const bool valid = validFilterText(GetParam().text, normalised);
   ASSERT_EQ(valid, GetParam().stored.has_value());
-  if (valid) EXPECT_EQ(normalised, *GetParam().stored);
+  if (valid) {
+    EXPECT_EQ(normalised, *GetParam().stored);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -385,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"From35To525InSequenceCommentsN", 5, kMulti, k35, true, true, 1, 'n', false},
         ChangeCase{"From35To525InSequenceNoComments", 5, kMulti, k35, true, false, 1, std::nullopt, true},
         ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}),
-    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ChangeCase>& change) { return change.param.name; });
 
 TEST_F(SettingsDialogsTest, TheDiskSizeListOpensOnTheSizeInForceAndAChangeIsRememberedForTheDrive) {
   settings.labelSize = S::ThreeHalfInch;  // a read changed it, not the list
