@@ -278,15 +278,25 @@ std::optional<std::string> DosServices::environmentVariable(std::string_view nam
   return std::nullopt;
 }
 
+// Whether the file opens for reading, whatever the file-open mode: an
+// installed program's files are only readable to the user who runs it.
+bool DosServices::readableFile(std::string_view name) {
+  const FileAccess mode = fileOpenMode_;
+  fileOpenMode_ = FileAccess::ReadOnly;
+  const bool found = fileExists(name);
+  fileOpenMode_ = mode;
+  return found;
+}
+
 std::string DosServices::companionFileName(std::string_view programPath, std::string_view extension) {
   if (programPath.empty()) return {};
   const std::string beside = forceExtension(programPath, extension);
-  if (fileExists(beside)) return beside;
+  if (readableFile(beside)) return beside;
   const std::string directory = justPathname(programPath);
   const std::string file = beside.substr(directory.size());  // "\qlb.hlp" or "qlb.hlp"
   std::string shared = addBackslash(directory) + "..\\share\\quillabel\\";
   shared += file.starts_with('\\') || file.starts_with('/') ? file.substr(1) : file;
-  return fileExists(shared) ? shared : beside;
+  return readableFile(shared) ? shared : beside;
 }
 
 std::string DosServices::settingsFileName(std::string_view programPath) {
@@ -310,7 +320,7 @@ std::string DosServices::settingsFileName(std::string_view programPath) {
   } else if (hostPathOf(directory, hostDirectory) != 0) {
     return beside;
   }
-  const bool configuredExists = fileExists(configured);
+  const bool configuredExists = readableFile(configured);
   return configuredExists || !files_.directoryWritable(hostDirectory) ? configured : beside;
 }
 

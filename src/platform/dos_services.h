@@ -271,6 +271,7 @@ class DosServices {
 
  private:
   Drive* driveFor(int number, int& code) const;
+  bool readableFile(std::string_view name);
   void setPending(int code) {
     if (ioResult_ == 0) ioResult_ = code;
   }

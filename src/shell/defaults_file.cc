@@ -36,11 +36,13 @@ void DefaultsFile::loadDefaults() {
   dos_.resetDisks();
   const std::string name = fileName();
 
-  // 4. No file yet is no error.
+  // 4. No file yet is no error; nor is no directory for it yet (the
+  // configuration directory of an installed program before its first save).
   platform::DosFile file = dos_.openForReading(name);
   const int opened = dos_.takeIoResult();
   if (opened != 0) {
-    if (opened != platform::dos::kFileNotFound) messageBox_.showIoError(static_cast<std::uint16_t>(opened));
+    if (opened != platform::dos::kFileNotFound && opened != platform::dos::kPathNotFound)
+      messageBox_.showIoError(static_cast<std::uint16_t>(opened));
     messageBox_.errorShown = false;
     return;
   }

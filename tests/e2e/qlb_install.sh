@@ -43,6 +43,42 @@ for section in SYNOPSIS "INTERACTIVE KEYS" SUBCOMMANDS DRIVES PORTS FILES ENVIRO
   grep -q "^$section" <<<"$page" || fail "the manual page has no $section section"
 done
 
+# The installed program at work, from another directory, where its own
+# directory cannot be written (an ordinary user's view of an installed
+# program; as root the program runs as nobody): it prints its manual from
+# share/quillabel, and at the end writes its settings under XDG_CONFIG_HOME,
+# making the directory, and nothing beside itself.
+rm -rf "$E2E_DIR/config" "$E2E_DIR/home"
+mkdir -p "$E2E_DIR/work" "$E2E_DIR/config"
+chmod 755 "$E2E_DIR"
+chmod 777 "$E2E_DIR/work" "$E2E_DIR/config"
+as_user=""
+if [[ "$(id -u)" -eq 0 ]]; then
+  as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+else
+  chmod a-w "$prefix/bin"
+fi
+start_pane 80 25
+run_checked "(cd $E2E_DIR/work && exec env -i PATH=/usr/bin:/bin TERM=\$TERM XDG_CONFIG_HOME=$E2E_DIR/config $as_user $prefix/bin/qlb)"
+wait_for_text_at 14 35 "Version A.00"
+keys Space
+wait_for_text_at 1 2 "F1-Help"
+keys F3
+wait_for_text_at 3 20 "│ 1. Print test label    <Alt-T> │"
+keys 4
+manual_line=$(grep -m1 '[A-Za-z]' "$QLB_BUILD_DIR/qlb.prn")
+manual_printed() { [[ -s "$E2E_DIR/work/LPT1.PRN" ]] && grep -qF -- "$manual_line" "$E2E_DIR/work/LPT1.PRN" && ! screen_has "Press Esc"; }
+wait_until "the manual to be printed" manual_printed
+keys F6
+wait_for_text_at 3 53 "│ No        │"
+keys y
+expect_modes_same
+screen_has "ended 0" || fail "the installed qlb did not end with status 0"
+[[ "$(stat -c %s "$E2E_DIR/config/quillabel/qlb.def" 2>/dev/null)" == 512 ]] ||
+  fail "no 512-byte settings file under XDG_CONFIG_HOME: $(ls -lR "$E2E_DIR/config")"
+[[ ! -e "$prefix/bin/qlb.def" ]] || fail "settings written beside the installed program"
+chmod u+w "$prefix/bin"
+
 completions() {
   bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _qlb; printf "%s\n" "${COMPREPLY[@]}"' \
     _ "$prefix/share/bash-completion/completions/qlb" "$@"
