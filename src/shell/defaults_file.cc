@@ -36,12 +36,15 @@ void DefaultsFile::loadDefaults() {
   dos_.resetDisks();
   const std::string name = fileName();
 
-  // 4. No file yet is no error; nor is no directory for it yet (the
-  // configuration directory of an installed program before its first save).
+  // 4. No file yet is no error; nor is no directory for it yet under the
+  // configuration directory (an installed program before its first save).
+  // Beside the program the directory is there, so "Path not found" (a
+  // dangling link) is shown.
   platform::DosFile file = dos_.openForReading(name);
   const int opened = dos_.takeIoResult();
+  const bool configured = name != platform::forceExtension(programPath_, "def");
   if (opened != 0) {
-    if (opened != platform::dos::kFileNotFound && opened != platform::dos::kPathNotFound)
+    if (opened != platform::dos::kFileNotFound && !(configured && opened == platform::dos::kPathNotFound))
       messageBox_.showIoError(static_cast<std::uint16_t>(opened));
     messageBox_.errorShown = false;
     return;

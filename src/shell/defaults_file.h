@@ -66,7 +66,8 @@ class DefaultsFile {
   // list's remembered choice (lists 5, 6 and 7 set to 1), the drive sizes,
   // the custom codes, the colour set of list 16 (selected) and snowCheck
   // (on for choice 2 of list 17). Nothing is read with an empty programPath
-  // and nothing is shown when there is no file or no directory for it. Shows the error text of an
+  // and nothing is shown when there is no file (nor, under the configuration
+  // directory, a directory for it). Shows the error text of an
   // open that fails otherwise, "Invalid Default File -- Using standard
   // defaults" for a file of another size, a byte out of bounds or a code
   // block the printer codes refuse (and then changes nothing), and the text
