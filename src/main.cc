@@ -1,5 +1,10 @@
 // qlb: reads the drive and port mapping from the command line and the
 // environment, takes over the terminal and runs the program.
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/catalog_command.h"
+#include "shell/label_command.h"
 #include "shell/program.h"
 
 namespace {
@@ -46,6 +52,9 @@ std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
          "\nmanual: " + host(dos.companionFileName(program, "prn")) + "\n";
 }
 
+// Set by SIGINT during qlb label.
+std::atomic<bool> labelInterrupt{false};
+
 // The subcommands draw no screen and never touch the terminal's modes.
 int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
   platform::posix::SystemClock clock;
@@ -53,6 +62,20 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
   const shell::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
   if (commandLine.subcommand == "catalog")
     return shell::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
+  if (commandLine.subcommand == "label") {
+    // SIGINT stops the job at the next byte, as Esc does in the program, so
+    // the port's job ends and the summary is written.
+    struct sigaction action {};
+    action.sa_handler = [](int) { labelInterrupt.store(true); };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    winsize size{};
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const int columns = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    const shell::LabelRun run{environment, platform::posix::environmentVariable, platform::ports::openPort,
+                              labelInterrupt, terminal, columns};
+    return shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+  }
   std::cerr << "qlb " << commandLine.subcommand << ": not part of this build\n";
   return kUsageError;
 }

@@ -15,6 +15,7 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/presenter.h"
+#include "platform/text_routines.h"
 #include "platform/screen.h"
 #include "ui/current_colors.h"
 #include "ui/keyboard.h"
@@ -99,6 +100,23 @@ BatchSession::BatchSession(const BatchHost& host, const settings::Settings& sett
 }
 
 BatchSession::~BatchSession() = default;
+
+void BatchSession::setFilters(const std::vector<std::string>& patterns) {
+  catalog::DosFilters& filters = parts_->catalog.dosFilters;
+  filters.filterCount = 0;
+  for (const std::string& pattern : patterns) {
+    if (filters.filterCount >= catalog::DosFilters::kMaxFilters) break;
+    catalog::FileEntry& filter = filters.filters[filters.filterCount++];
+    filter.name.clear();
+    filter.ext.clear();
+    catalog::splitFileName(platform::trim(pattern), filter.name, filter.ext);
+  }
+}
+
+void BatchSession::setTitle(std::string_view title) {
+  parts_->catalog.labelTitle = std::string(title.substr(0, catalog::kLabelTitleLength));
+  parts_->labels.refreshLabelTexts();
+}
 
 const catalog::DiskCatalog& BatchSession::catalog() const { return parts_->catalog; }
 label::LabelList& BatchSession::labels() { return parts_->labels; }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalog/disk_catalog.h"
 #include "label/label_list.h"
@@ -48,6 +50,13 @@ class BatchSession {
   // directory cut at 8000 entries) answers true with the text in warning().
   // A session reads once.
   bool read(const std::string& hostPath, bool compose);
+
+  // The DOS filters the composition collapses files with (up to 11, each
+  // as validFilterText accepts it); set before read.
+  void setFilters(const std::vector<std::string>& patterns);
+  // Gives every page of the composed label this title (cut to 23
+  // characters), in place of the volume label.
+  void setTitle(std::string_view title);
 
   const std::string& error() const { return error_; }
   const std::string& warning() const { return warning_; }
