@@ -54,17 +54,21 @@ class WaitWatch final : public platform::Presenter {
   bool waiting_ = false;
 };
 
-// Nothing is typed, except Esc once an interrupt is asked for; a wait for a
-// key (the printer error dialog, a message box) is answered with Esc, which
-// stops the job there.
+// Nothing is typed, except one Esc once an interrupt is asked for (typed
+// once, so discarding typed keys ends); a wait for a key (the printer error
+// dialog, a message box) is answered with Esc, which stops the job there.
 class EscapeOnly final : public platform::KeySource {
  public:
   explicit EscapeOnly(const std::atomic<bool>& interrupt) : interrupt_(interrupt) {}
-  bool keyWaiting() override { return interrupt_.load(); }
-  platform::PcKey waitForKey() override { return {0x1B, 0x01}; }
+  bool keyWaiting() override { return interrupt_.load() && !escapeTaken_; }
+  platform::PcKey waitForKey() override {
+    if (interrupt_.load()) escapeTaken_ = true;
+    return {0x1B, 0x01};
+  }
 
  private:
   const std::atomic<bool>& interrupt_;
+  bool escapeTaken_ = false;
 };
 
 }  // namespace
