@@ -1,5 +1,7 @@
 #include "shell/batch_printer.h"
 
+#include <chrono>
+
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
@@ -38,6 +40,13 @@ class WaitWatch final : public platform::Presenter {
   std::uint8_t initialAttribute() const override { return 0x07; }
   void bell() override {}
   void present(const platform::ScreenImage& image) override {
+    // The engine looks at the keyboard before every byte (and every 5 ms
+    // while it waits); the window is read a few times a second, which is
+    // soon enough for a note, and the clock only every 32nd look.
+    if (++looks_ % 32 != 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < std::chrono::milliseconds(50)) return;
+    lastLook_ = now;
     bool shown = false;
     for (int row = kPrintWindowFirstRow; row <= kPrintWindowLastRow && !shown; ++row) {
       std::string text(platform::kScreenColumns, ' ');
@@ -52,6 +61,8 @@ class WaitWatch final : public platform::Presenter {
  private:
   std::function<void(bool)> told_;
   bool waiting_ = false;
+  std::chrono::steady_clock::time_point lastLook_{};
+  std::uint32_t looks_ = 0;
 };
 
 // Nothing is typed, except one Esc once an interrupt is asked for (typed

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/command_line.h"
+#include "shell/batch_file_port.h"
 #include "shell/batch_printer.h"
 #include "shell/catalog_command.h"
 #include "shell/ordered_batch.h"
@@ -224,8 +225,13 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
       platform::parseCommandLine(options.portMappings, run.variable, nullptr, host.currentDirectory);
   if (line.action == platform::CommandLine::Action::Error) return usage(line.error);
   platform::PortMap ports;
-  for (int port = 1; port <= platform::PortMap::kPorts; ++port)
-    ports.map(port, run.openPort(port, line.ports[static_cast<std::size_t>(port - 1)]));
+  for (int port = 1; port <= platform::PortMap::kPorts; ++port) {
+    const std::string& target = line.ports[static_cast<std::size_t>(port - 1)];
+    if (batchFileTarget(target))
+      ports.map(port, std::make_unique<BatchFilePort>(target));
+    else
+      ports.map(port, run.openPort(port, target));
+  }
 
   Progress progress(err, run.errIsTerminal, run.terminalColumns, options.quiet, options.images.size());
   BatchPrinter printer(run.environment, host.clock, host.files, ports, run.interrupt,
