@@ -103,6 +103,14 @@ status=0
 env -u QLB_LPT1 "$QLB" label --format wide k1.img 2>err.usage >/dev/null || status=$?
 [[ $status -eq 2 ]] && grep -q '^usage: qlb label' err.usage || fail "a bad --format is no usage error"
 
+# A printer error ends the job: its text, the image whose label was being
+# printed, status 1; the labels before it went through.
+status=0
+"$QLB" label --port LPT3=no-such-dir/out.prn k1.img k2.img 2>err.printer >/dev/null || status=$?
+[[ $status -eq 1 ]] || fail "a printer error ended with status $status"
+grep -qx 'qlb label: Printer error while printing the label of k1.img' err.printer ||
+  fail "the printer error was not reported: $(cat err.printer)"
+
 # The progress bar in a terminal, the printer waiting, and Ctrl-C. The
 # spooler takes nothing until the file "go" is there, so the pipe fills and
 # the engine waits; the shell around qlb ignores SIGINT (as qlb would not
