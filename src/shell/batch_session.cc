@@ -123,16 +123,22 @@ label::LabelList& BatchSession::labels() { return parts_->labels; }
 const settings::Settings& BatchSession::settings() const { return parts_->settings; }
 
 bool BatchSession::read(const std::string& hostPath, bool compose) {
-  if (used_) throw std::logic_error("BatchSession::read called twice");
-  used_ = true;
   // A path where nothing is reads as an empty drive; the host's own reason
   // says more than the drive's.
   struct stat status {};
   if (::stat(hostPath.c_str(), &status) != 0) {
+    if (used_) throw std::logic_error("BatchSession::read called twice");
+    used_ = true;
     error_ = std::strerror(errno);
     return false;
   }
-  parts_->drives.map(kImageDrive, platform::disk::openDrive(hostPath, *parts_->clock));
+  return read(platform::disk::openDrive(hostPath, *parts_->clock), hostPath, compose);
+}
+
+bool BatchSession::read(std::unique_ptr<platform::Drive> drive, const std::string& name, bool compose) {
+  if (used_) throw std::logic_error("BatchSession::read called twice");
+  used_ = true;
+  parts_->drives.map(kImageDrive, std::move(drive));
 
   // Every box the read shows closes at once; the last one before the
   // composition is its failure (the session's box has shown nothing before).
@@ -159,7 +165,7 @@ bool BatchSession::read(const std::string& hostPath, bool compose) {
     warning_ = std::move(text);
     return true;
   }
-  if (text.starts_with(kDiskReadError)) text = "Disk read error - " + hostPath;
+  if (text.starts_with(kDiskReadError)) text = "Disk read error - " + name;
   error_ = std::move(text);
   return false;
 }

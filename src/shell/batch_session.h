@@ -15,6 +15,7 @@
 #include "catalog/disk_catalog.h"
 #include "label/label_list.h"
 #include "platform/clock.h"
+#include "platform/drives.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "settings/settings.h"
@@ -50,6 +51,9 @@ class BatchSession {
   // directory cut at 8000 entries) answers true with the text in warning().
   // A session reads once.
   bool read(const std::string& hostPath, bool compose);
+  // The same over a drive made elsewhere (a test's fault-injecting drive);
+  // name stands for the drive in the error texts.
+  bool read(std::unique_ptr<platform::Drive> drive, const std::string& name, bool compose);
 
   // The DOS filters the composition collapses files with (up to 11, each
   // as validFilterText accepts it); set before read.
