@@ -73,7 +73,7 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const int columns = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
     const shell::LabelRun run{environment, platform::posix::environmentVariable, platform::ports::openPort,
-                              labelInterrupt, terminal, columns};
+                              labelInterrupt, false, terminal, columns};
     return shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
   }
   std::cerr << "qlb " << commandLine.subcommand << ": not part of this build\n";

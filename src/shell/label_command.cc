@@ -238,6 +238,12 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
                        [&](bool waiting) { progress.note(waiting ? "waiting for the printer" : ""); });
   if (const std::string problem = printer.loadSettings(options.print); !problem.empty())
     progress.line("qlb label: settings file: " + problem);
+  if (!run.rendersDocuments) {
+    const auto used = static_cast<std::size_t>(printer.settings().port);
+    const std::string target = platform::upperCase(line.ports[used - 1]);
+    if (target.ends_with(".PDF") || target.ends_with(".PNG"))
+      return usage("this build renders no .pdf or .png port (" + std::string(platform::kPortNames[used - 1]) + ")");
+  }
   settings::Settings settings = printer.settings();
   if (options.format) settings.labelFormat = *options.format;
   if (options.sort) settings.sortMethod = *options.sort;

@@ -30,6 +30,10 @@ struct LabelRun {
   std::function<std::unique_ptr<platform::PrinterPort>(int number, const std::string& target)> openPort;
   // Set by SIGINT: the job stops cleanly at the next byte.
   const std::atomic<bool>& interrupt;
+  // Whether openPort renders a target ending in .pdf or .png (the virtual
+  // printer: one document for the whole job). When it does not, such a
+  // target is refused rather than filled with printer bytes.
+  bool rendersDocuments = false;
   // Whether err is a terminal (a progress bar) and how wide it is.
   bool errIsTerminal = false;
   int terminalColumns = 80;
