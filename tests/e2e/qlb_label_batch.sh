@@ -44,7 +44,17 @@ for letter in a b c d e; do
   keys "M-$letter"
   sleep 0.3
   keys M-p
-  wait_until "the labels of drive $letter" eval '[[ $(stat -c %s LPT1.PRN 2>/dev/null || echo 0) -gt '"$before"' ]] && ! screen_has "Press Esc"'
+  # The job is over when the print window has gone and the file has
+  # stopped growing (the file port writes each byte as it goes).
+  job_done() {
+    local first second
+    first=$(stat -c %s LPT1.PRN 2>/dev/null || echo 0)
+    ((first > before)) && ! screen_has "Press Esc" || return 1
+    sleep 0.3
+    second=$(stat -c %s LPT1.PRN)
+    [[ $first == "$second" ]] && ! screen_has "Press Esc"
+  }
+  wait_until "the labels of drive $letter" job_done
   sizes+=("$(stat -c %s LPT1.PRN)")
 done
 keys F6
