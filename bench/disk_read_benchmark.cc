@@ -1,7 +1,8 @@
-// readDrive over images made with mtools at start-up (a full 1.44M
-// diskette; a 32 MB FAT16 volume with 2,000 files in 100 directories; an
-// 8000-entry directory) and over a host directory of 8000 entries. Each read
-// resets the drive, so the image is read afresh as the program reads it.
+// readDrive, which ends in composeLabel with the real composer, over images
+// made with mtools at start-up (a full 1.44M diskette; a 32 MB FAT16 volume
+// with 2,000 files in 100 directories; an 8000-entry directory) and over a
+// host directory of 8000 entries. Each read resets the drive, so the image
+// is read afresh as the program reads it.
 // Beside the time per read, each image case reports the time of
 // `mdir -/ -a` over the same image, run in the same process, and the ratio
 // ours / mdir. Needs mtools on PATH.
@@ -18,11 +19,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "catalog/disk_reader.h"
+#include "label/testing/label_rig.h"
 #include "platform/disk/drive_factory.h"
-#include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
-#include "ui/keyboard.h"
 
 namespace {
 
@@ -110,24 +108,20 @@ double mdirMs(const std::string& image) {
   return best;
 }
 
-// The reader over the test platform, with path mapped as drive A:.
-struct Reader {
-  explicit Reader(const std::string& path) { tp.drives.map(1, platform::disk::openDrive(path, tp.clock)); }
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog catalog;
-  settings::Settings settings;
-  catalog::DiskReader reader{dos, tp.heap, box, catalog, settings};
+// The reader and the composer over the test platform, with path mapped as drive A:.
+struct Reader : label::testing::LabelRig {
+  explicit Reader(const std::string& path) {
+    tp.drives.map(1, platform::disk::openDrive(path, tp.clock));
+    nameDate.fillCountryFormat(dos.countryInformation());
+    reader.setLabelRebuilder(&composer);
+  }
 };
 
 void readOnce(Reader& r, benchmark::State& state) {
   r.reader.readDrive(1);
-  if (r.catalog.fileCount == 0) state.SkipWithError("the read found no files");
-  benchmark::DoNotOptimize(r.catalog.fileCount);
+  if (r.disk.fileCount == 0 || r.list.pageCount == 0) state.SkipWithError("the read found no files");
+  benchmark::DoNotOptimize(r.disk.fileCount);
+  benchmark::DoNotOptimize(r.list.pageCount);
 }
 
 void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
@@ -141,7 +135,8 @@ void benchRead(benchmark::State& state, const std::string& path, bool isImage) {
     ++reads;
   }
   const double ours = total.count() / static_cast<double>(reads);
-  state.counters["files"] = r.catalog.fileCount;
+  state.counters["files"] = r.disk.fileCount;
+  state.counters["pages"] = r.list.pageCount;
   state.counters["ours_ms"] = ours;
   if (isImage) {
     const double mdir = mdirMs(path);

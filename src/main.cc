@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/command_line.h"
@@ -23,12 +26,41 @@
 #include "platform/terminal/terminal_session.h"
 #include "shell/catalog_command.h"
 #include "shell/label_command.h"
+#include "settings/settings.h"
 #include "shell/program.h"
+#ifdef QLB_HAVE_RENDER
+#include "printing/label_renderer.h"
+#include "printing/printer_codes.h"
+#include "printing/render_command.h"
+#include "printing/render_port.h"
+#endif
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoTerminal = 1;
+
+#ifdef QLB_HAVE_RENDER
+// Where the settings file is: beside the program.
+std::string programDirectory() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : self.parent_path().string();
+}
+#endif
+
+// "qlb render ...": the virtual printer, without a screen.
+int renderCommand(const std::vector<std::string>& arguments) {
+#ifdef QLB_HAVE_RENDER
+  const int status = printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  printing::releaseRendererCaches();
+  return status;
+#else
+  (void)arguments;
+  std::cerr << "qlb: rendering was not built (cairo was not found when qlb was built)\n";
+  return 1;
+#endif
+}
 
 // Where this program finds its own file and keeps or looks for its
 // companion files, as the interactive program will name them.
@@ -72,11 +104,39 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     winsize size{};
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     const int columns = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
-    const shell::LabelRun run{environment, platform::posix::environmentVariable, platform::ports::openPort,
-                              labelInterrupt, false, terminal, columns};
-    return shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+    // A .pdf or .png target is the virtual printer: the whole job, every
+    // image's labels, becomes one document, drawn with the codes of the
+    // printer the job prints with.
+    bool renders = false;
+    std::uint8_t printer = settings::kDefaultPrinter;
+#ifdef QLB_HAVE_RENDER
+    renders = true;
+    std::vector<printing::RenderPort*> renderPorts;
+#endif
+    const auto openPort = [&](int number, const std::string& target) -> std::unique_ptr<platform::PrinterPort> {
+#ifdef QLB_HAVE_RENDER
+      if (printing::isRenderTarget(target)) {
+        auto renderPort =
+            std::make_unique<printing::RenderPort>(target, printing::loadRenderSetup(programDirectory(), std::cerr));
+        renderPort->setCodeSetSource([&printer] { return printing::modelCodeSet(static_cast<int>(printer)); });
+        renderPorts.push_back(renderPort.get());
+        return renderPort;
+      }
+#endif
+      return platform::ports::openPort(number, target);
+    };
+    const shell::LabelRun run{environment, platform::posix::environmentVariable, openPort,
+                              labelInterrupt, renders, terminal, columns,
+                              [&printer](std::uint8_t chosen) { printer = chosen; }};
+    const int status = shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+#ifdef QLB_HAVE_RENDER
+    for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+    if (!renderPorts.empty()) printing::releaseRendererCaches();
+#endif
+    return status;
   }
-  std::cerr << "qlb " << commandLine.subcommand << ": not part of this build\n";
+  if (commandLine.subcommand == "render") return renderCommand(commandLine.subcommandArguments);
+  std::cerr << "qlb " << commandLine.subcommand << ": unknown subcommand\n";
   return kUsageError;
 }
 
@@ -112,8 +172,28 @@ int main(int argc, char** argv) {
   // Before the terminal, so that the serial lines' way-out handlers are in
   // place under the terminal session's and the ports end after it.
   platform::PortMap ports;
-  for (int port = 1; port <= platform::PortMap::kPorts; ++port)
-    ports.map(port, platform::ports::openPort(port, commandLine.ports[port - 1]));
+#ifdef QLB_HAVE_RENDER
+  // A target ending in .pdf or .png is the virtual printer.
+  std::vector<printing::RenderPort*> renderPorts;
+#endif
+  for (int port = 1; port <= platform::PortMap::kPorts; ++port) {
+    const std::string& target = commandLine.ports[port - 1];
+#ifdef QLB_HAVE_RENDER
+    if (printing::isRenderTarget(target)) {
+      printing::RenderSetup setup = printing::loadRenderSetup(programDirectory(), std::cerr);
+      const platform::CommandLine::RenderOverrides& given = commandLine.render;
+      if (!given.stock.empty()) setup.settings.stock = given.stock;
+      if (given.start != 0) setup.settings.start = given.start;
+      if (given.offsetXmm) setup.settings.offsetXmm = *given.offsetXmm;
+      if (given.offsetYmm) setup.settings.offsetYmm = *given.offsetYmm;
+      auto renderPort = std::make_unique<printing::RenderPort>(target, std::move(setup));
+      renderPorts.push_back(renderPort.get());
+      ports.map(port, std::move(renderPort));
+      continue;
+    }
+#endif
+    ports.map(port, platform::ports::openPort(port, target));
+  }
 
   platform::posix::PosixFileSystem files;
   platform::UnlimitedHeap heap;
@@ -123,11 +203,20 @@ int main(int argc, char** argv) {
     platform::Platform platform{terminal.presenter(), terminal.keys(), clock, environment, heap, files, drives,
                                 ports};
     shell::Program program(platform);
+#ifdef QLB_HAVE_RENDER
+    for (printing::RenderPort* renderPort : renderPorts)
+      renderPort->setCodeSetSource([&program] { return printing::modelCodeSet(static_cast<int>(program.settings().printer)); });
+#endif
     status = program.run();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";
     return kNoTerminal;
   }
+#ifdef QLB_HAVE_RENDER
+  // What the virtual printer could not render, now that the terminal is back.
+  for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+  if (!renderPorts.empty()) printing::releaseRendererCaches();
+#endif
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.
   if (const int signal = platform::terminal::terminationSignal(); signal != 0) {

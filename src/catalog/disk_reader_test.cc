@@ -16,6 +16,8 @@
 #include "catalog/name_date_text.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/disk/fat_test_images.h"
+#include "platform/testing/faulty_drive.h"
+#include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "ui/color_sets.h"
 #include "ui/keyboard.h"
@@ -26,52 +28,11 @@ namespace {
 namespace disktest = platform::disk::testing;
 using platform::CellGrid;
 using platform::DirectoryEntry;
+using platform::testing::FaultyDrive;
 using platform::disk::testing::shellQuoted;
 
 const std::string kMemoryFull = "Memory is full, operation cannot proceed";
 const std::uint32_t kFileTime = disktest::packed(1989, 1, 5, 9, 4, 30);
-
-// A drive that forwards every call to a real one, except that the listing
-// of a chosen number (counting every directory listing from 1) fails with a
-// chosen code, the medium can be taken out from a chosen listing on, extra
-// entries can be put at the end of the root's listing, and a test can give
-// the listings of directories the image does not hold.
-class FaultyDrive final : public platform::Drive {
- public:
-  explicit FaultyDrive(std::unique_ptr<platform::Drive> inner) : inner_(std::move(inner)) {}
-
-  int failListing = 0;  // 0: none fails
-  int failCode = 0;
-  int removeAtListing = 0;  // 0: the medium stays in
-  std::vector<DirectoryEntry> extraRootEntries;
-  // Answers true when it has filled entries for path itself.
-  std::function<bool(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries)> madeUpListing;
-  int listings = 0;
-
-  void reset() override { inner_->reset(); }
-  std::int32_t capacity() override { return removed_ ? -1 : inner_->capacity(); }
-  std::int32_t freeSpace() override { return removed_ ? -1 : inner_->freeSpace(); }
-  int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) override {
-    ++listings;
-    if (removeAtListing != 0 && listings >= removeAtListing) removed_ = true;
-    if (removed_ || listings == failListing) {
-      entries.clear();
-      return removed_ ? platform::dos::kDriveNotReady : failCode;
-    }
-    if (madeUpListing && madeUpListing(path, entries)) return 0;
-    const int result = inner_->readDirectory(path, entries);
-    if (result == 0 && path.empty()) entries.insert(entries.end(), extraRootEntries.begin(), extraRootEntries.end());
-    return result;
-  }
-  int findVolumeLabel(std::string& label) override { return inner_->findVolumeLabel(label); }
-  int createVolumeLabel(std::string_view label) override { return inner_->createVolumeLabel(label); }
-  int renameVolumeLabel(std::string_view label) override { return inner_->renameVolumeLabel(label); }
-  int deleteVolumeLabel() override { return inner_->deleteVolumeLabel(); }
-
- private:
-  std::unique_ptr<platform::Drive> inner_;
-  bool removed_ = false;
-};
 
 // What the composer would have seen of the catalogue when it was asked for a label.
 struct Composed {
@@ -99,36 +60,6 @@ class FakeRebuilder final : public LabelRebuilder {
   const messages::MessageBox& box_;
 };
 
-std::string rowText(const CellGrid& grid, int row) {
-  std::string text;
-  for (int column = 1; column <= 80; ++column) text += static_cast<char>(grid.at(row, column).character);
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The text of the message box on screen: the framed box over rows 19-23,
-// or the row-25 form the box takes when the heap cannot hold the cells
-// under it. Empty when neither is shown.
-std::string messageShown(const CellGrid& grid) {
-  constexpr char kVertical = '\xB3';
-  if (rowText(grid, 19).find(" Error ") != std::string::npos &&
-      rowText(grid, 23).find(" Press any key ") != std::string::npos) {
-    const std::string row = rowText(grid, 21);
-    const std::size_t left = row.find(kVertical);
-    const std::size_t right = row.rfind(kVertical);
-    if (left != std::string::npos && right > left) return trimmed(row.substr(left + 1, right - left - 1));
-  }
-  const std::string bottom = rowText(grid, 25);
-  const std::size_t at = bottom.find(" - Press any key ");
-  if (at != std::string::npos) return trimmed(bottom.substr(0, at));
-  return "";
-}
-
 // The tree as lines: each entry's name, "\" after a directory, its order in
 // brackets, indented two blanks per level.
 void describe(const FileEntry& directory, int depth, std::vector<std::string>& lines) {
@@ -147,7 +78,7 @@ class DiskReaderTest : public disktest::FatToolsTest {
   void SetUp() override {
     FatToolsTest::SetUp();
     tp.presenter.onPresent = [this](const platform::ScreenImage& image) {
-      const std::string text = messageShown(image.cells);
+      const std::string text = platform::testing::messageBoxText(image.cells);
       if (!text.empty() && !boxUp_) messages.push_back(text);
       boxUp_ = !text.empty();
     };
@@ -383,15 +314,15 @@ TEST_F(DiskReaderTest, NamesBeginningWithADotAreNeverStored) {
   format(img, 1440);
   copyIn(img, "::/A.TXT");
   FaultyDrive& drive = mapFaulty(1, img);
-  drive.extraRootEntries = {{".PROFILE", 0x02, kFileTime, 5},
+  drive.setExtraRootEntries({{".PROFILE", 0x02, kFileTime, 5},
                             {".CONFIG", 0x12, 0, 0},
                             {"...", 0x20, kFileTime, 5},
-                            {"B.TXT", 0x06, kFileTime, 5}};
+                            {"B.TXT", 0x06, kFileTime, 5}});
 
   EXPECT_TRUE(read(1).empty());
   EXPECT_EQ(tree(), (std::vector<std::string>{"A.TXT [1]", "B.TXT [2]"}));
   EXPECT_EQ(catalog.fileCount, 2);
-  EXPECT_EQ(drive.listings, 1);  // the dot directory is not descended into
+  EXPECT_EQ(drive.directoryReads(), 1);  // the dot directory is not descended into
   expectConsistent();
 }
 
@@ -545,17 +476,15 @@ TEST_F(DiskReaderTest, AnErrorAnywhereInTheTreeAbandonsTheWholeRead) {
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.what);
     FaultyDrive& drive = mapFaulty(1, img);
-    drive.extraRootEntries.clear();
     ASSERT_TRUE(read(1).empty());
     ASSERT_EQ(catalog.fileCount, 6);
-    drive.listings = 0;
-    drive.failListing = c.failListing;
-    drive.failCode = c.failCode;
-    drive.removeAtListing = c.removeAtListing;
+    const int before = drive.directoryReads();
+    if (c.failListing != 0) drive.failDirectoryRead(c.failListing, c.failCode);
+    if (c.removeAtListing != 0) drive.removeMediumAfter(c.removeAtListing - 1);
     const std::size_t calls = rebuilder.calls.size();
 
     EXPECT_EQ(read(1), std::vector<std::string>{c.message});
-    EXPECT_EQ(drive.listings, c.listings);
+    EXPECT_EQ(drive.directoryReads() - before, c.listings);
     expectEmpty();
     expectRecomposed(calls);
     EXPECT_EQ(rebuilder.composed.back().fileCount, 0);
@@ -598,7 +527,7 @@ TEST_F(DiskReaderTest, TheFileCountStopsAtItsLargestValue) {
   const std::string img = image("many.img");
   format(img, 1440);
   FaultyDrive& drive = mapFaulty(1, img);
-  drive.madeUpListing = [](const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
+  drive.setListing([](const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
     entries.clear();
     if (path.empty()) {
       for (int d = 1; d <= 9; ++d) entries.push_back({"D" + std::to_string(d), 0x10, 0, 0});
@@ -608,7 +537,7 @@ TEST_F(DiskReaderTest, TheFileCountStopsAtItsLargestValue) {
       for (int f = 1; f <= 8000; ++f) entries.push_back({"F" + std::to_string(f) + ".TXT", 0x20, kFileTime, 1});
     }
     return true;
-  };
+  });
 
   EXPECT_TRUE(read(1).empty());
   EXPECT_EQ(catalog.fileCount, 65535);

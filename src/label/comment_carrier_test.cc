@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "label/composer.h"
-#include "platform/testing/test_platform.h"
-#include "ui/key_codes.h"
+#include "label/testing/label_rig.h"
 
 namespace label {
 namespace {
@@ -18,39 +16,19 @@ using catalog::FileEntry;
 using settings::LabelFormat;
 using settings::LabelSize;
 using settings::SortMethod;
+using testing::row;
 
 std::uint32_t stamp(int year, int month, int day) {
   return static_cast<std::uint32_t>(((year - 1980) << 9) | (month << 5) | day) << 16;
 }
 
-// A line of width blanks with texts at their columns (from 1).
-std::string row(int width, const std::vector<std::pair<int, std::string>>& parts) {
-  std::string line(static_cast<std::size_t>(width), ' ');
-  for (const auto& [column, text] : parts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return line;
-}
-
-class CommentCarrierTest : public ::testing::Test {
+class CommentCarrierTest : public ::testing::Test, protected testing::LabelRig {
  protected:
   void SetUp() override {
     disk.bytesUsed = 1000;
     disk.bytesFree = 1000;
   }
 
-  FileEntry& addFile(FileEntry& dir, std::string name, std::string ext = "", std::uint32_t timestamp = 0x12340000) {
-    FileEntry& e = add(dir, std::move(name), std::move(ext));
-    e.timestamp = timestamp;
-    ++disk.fileCount;
-    return e;
-  }
-  FileEntry& addDir(FileEntry& dir, std::string name, std::string ext = "") {
-    FileEntry& e = add(dir, std::move(name), std::move(ext));
-    e.isDirectory = true;
-    return e;
-  }
-  void addFiles(FileEntry& dir, int count) {
-    for (int i = 1; i <= count; ++i) addFile(dir, "F" + std::to_string(100 + i));
-  }
   void removeFile(FileEntry& dir, const std::string& name) {
     std::erase_if(dir.children, [&](const std::unique_ptr<FileEntry>& e) { return e->name == name; });
     --disk.fileCount;
@@ -62,11 +40,6 @@ class CommentCarrierTest : public ::testing::Test {
   static std::string& lineOf(LabelPage* page, int line) { return page->text[static_cast<std::size_t>(line)]; }
   // Types text into a line from column on, as the comment editor leaves it.
   static void type(LabelPage* page, int line, int column, std::string_view t) { writeIntoLine(lineOf(page, line), column, t); }
-  std::vector<LabelPage*> pages() const {
-    std::vector<LabelPage*> all;
-    for (LabelPage* p = list.firstPage(); p != nullptr; p = p->next) all.push_back(p);
-    return all;
-  }
   // The lines of page from `from` to its last line.
   static std::vector<std::string> linesFrom(const LabelPage* page, int from) {
     std::vector<std::string> lines;
@@ -80,33 +53,8 @@ class CommentCarrierTest : public ::testing::Test {
     composer.composeLabel();
   }
   int commentsLine() const { return settings.labelSize == LabelSize::ThreeHalfInch ? 7 : 6; }
-  void keyForNextMessage() {
-    for (int i = 0; i < 2; ++i)
-      tp.keys.add(platform::PcKey{0, static_cast<std::uint8_t>(ui::kEsc)}, tp.clock.elapsedMs() + 10);
-  }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog disk;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
-  LabelList list{tp.heap, box, disk, settings, nameDate};
-  Composer composer{list, disk, settings, nameDate, tp.heap};
   CommentCarrier carrier{list, disk};
-
- private:
-  FileEntry& add(FileEntry& dir, std::string n, std::string ext) {
-    auto e = std::make_unique<FileEntry>();
-    e->name = std::move(n);
-    e->ext = std::move(ext);
-    e->order = static_cast<std::uint16_t>(dir.children.size() + 1);
-    dir.children.push_back(std::move(e));
-    return *dir.children.back();
-  }
 };
 
 // ---- Below the names -------------------------------------------------------
@@ -293,7 +241,7 @@ TEST_F(CommentCarrierTest, NoLineForTheBlockLeavesNoCommentArea) {
   composer.composeLabel();
   list.shownPage = list.pageToRedraw = list.lastPage();
   tp.heap.setBudget(tp.heap.used() - 1);
-  keyForNextMessage();
+  keyForNextMessage(2);
 
   EXPECT_EQ(carrier.reflowComments(old), std::nullopt);
   EXPECT_TRUE(box.errorShown);
@@ -319,7 +267,7 @@ TEST_F(CommentCarrierTest, APageRefusedMidwayKeepsWhatWasWritten) {
   settings.sortMethod = SortMethod::ByDate;
   // Room for the new first page and the root's reference array only.
   tp.heap.setBudget(tp.heap.used() + kLabelPageBytes + 4 * kEntryReferenceBytes);
-  keyForNextMessage();
+  keyForNextMessage(2);
   composer.composeLabel();
   tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
   EXPECT_TRUE(box.errorShown);
@@ -368,7 +316,7 @@ TEST_F(CommentCarrierTest, EveryAllocationFailingInTurn) {
     settings.sortMethod = SortMethod::Unsorted;
     tp.heap.setBudget(tp.heap.used() + extra);
     box.errorShown = false;
-    keyForNextMessage();
+    keyForNextMessage(2);
     composer.composeLabel();
     tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
 

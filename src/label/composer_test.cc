@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/test_platform.h"
-#include "ui/key_codes.h"
+#include "label/testing/label_rig.h"
 
 namespace label {
 namespace {
 
 using catalog::FileEntry;
+using testing::row;
 using settings::LabelFormat;
 using settings::LabelSize;
 using settings::SortMethod;
@@ -22,13 +22,6 @@ std::uint32_t stamp(int year, int month, int day, int hour, int minute) {
   const auto date = static_cast<std::uint32_t>(((year - 1980) << 9) | (month << 5) | day);
   const auto time = static_cast<std::uint32_t>((hour << 11) | (minute << 5));
   return date << 16 | time;
-}
-
-// A line of width blanks with texts at their columns (from 1).
-std::string row(int width, const std::vector<std::pair<int, std::string>>& parts) {
-  std::string line(static_cast<std::size_t>(width), ' ');
-  for (const auto& [column, text] : parts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return line;
 }
 
 // Forwards to the test budget and counts the page-sized requests it refused.
@@ -47,25 +40,10 @@ class PageRefusalCounter final : public platform::Heap {
   platform::Heap& heap_;
 };
 
-class ComposerTest : public ::testing::Test {
+class ComposerTest : public ::testing::Test, protected testing::LabelServices {
  protected:
   void SetUp() override { disk.bytesUsed = 0; }
 
-  // Entries added by hand in disk order; files are counted in fileCount.
-  FileEntry& addFile(FileEntry& dir, std::string name, std::string ext = "", std::uint32_t timestamp = 0x12340000) {
-    FileEntry& e = add(dir, std::move(name), std::move(ext));
-    e.timestamp = timestamp;
-    ++disk.fileCount;
-    return e;
-  }
-  FileEntry& addDir(FileEntry& dir, std::string name, std::string ext = "") {
-    FileEntry& e = add(dir, std::move(name), std::move(ext));
-    e.isDirectory = true;
-    return e;
-  }
-  void addFiles(FileEntry& dir, int count) {
-    for (int i = 1; i <= count; ++i) addFile(dir, "F" + std::to_string(100 + i));
-  }
   static std::string name(int i) { return "F" + std::to_string(100 + i); }
 
   // The body lines (after the header) of page: those given, all others blank.
@@ -78,38 +56,22 @@ class ComposerTest : public ::testing::Test {
   }
   std::string comments() const { return row(width(), {{1, "Comments:"}}); }
   int width() const { return settings.labelSize == LabelSize::ThreeHalfInch ? 39 : 64; }
-  std::vector<LabelPage*> pages() const {
-    std::vector<LabelPage*> all;
-    for (LabelPage* p = list.firstPage(); p != nullptr; p = p->next) all.push_back(p);
-    return all;
-  }
-  void keyForNextMessage() {
-    for (int i = 0; i < 2; ++i)
-      tp.keys.add(platform::PcKey{0, static_cast<std::uint8_t>(ui::kEsc)}, tp.clock.elapsedMs() + 10);
+  std::vector<LabelPage*> pages() const { return testing::pagesOf(list); }
+  // No pages, and nothing points into the chain any more.
+  void expectNoLabel() const {
+    EXPECT_TRUE(list.chain.empty());
+    EXPECT_EQ(list.pageCount, 0);
+    EXPECT_EQ(list.shownPage, nullptr);
+    EXPECT_EQ(list.pageToRedraw, nullptr);
+    EXPECT_EQ(list.commentStart.page, nullptr);
+    EXPECT_EQ(list.commentCursor.page, nullptr);
+    EXPECT_EQ(list.commentEnd.page, nullptr);
   }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog disk;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
+  // The label's pages and the composition's arrays go through the counter.
   PageRefusalCounter heap{tp.heap};
   LabelList list{heap, box, disk, settings, nameDate};
   Composer composer{list, disk, settings, nameDate, heap};
-
- private:
-  FileEntry& add(FileEntry& dir, std::string n, std::string ext) {
-    auto e = std::make_unique<FileEntry>();
-    e->name = std::move(n);
-    e->ext = std::move(ext);
-    e->order = static_cast<std::uint16_t>(dir.children.size() + 1);
-    dir.children.push_back(std::move(e));
-    return *dir.children.back();
-  }
 };
 
 TEST_F(ComposerTest, HeaderFiguresTitleAndDate) {
@@ -392,7 +354,7 @@ TEST_F(ComposerTest, OutOfPagesKeepsThePartialLabelAndItsCommentArea) {
     composer.discardLabel();
     tp.heap.setBudget(kLabelPageBytes + 40 * kEntryReferenceBytes);
     box.errorShown = false;
-    keyForNextMessage();
+    keyForNextMessage(2);
     composer.composeLabel();
     tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
     EXPECT_TRUE(box.errorShown);
@@ -419,16 +381,10 @@ TEST_F(ComposerTest, NoFirstPageLeavesAnEmptyListAndNoCommentArea) {
   composer.composeLabel();
   list.shownPage = list.firstPage();
   tp.heap.setBudget(tp.heap.used());
-  keyForNextMessage();
+  keyForNextMessage(2);
   composer.composeLabel();
   EXPECT_TRUE(box.errorShown);
-  EXPECT_TRUE(list.chain.empty());
-  EXPECT_EQ(list.pageCount, 0);
-  EXPECT_EQ(list.shownPage, nullptr);
-  EXPECT_EQ(list.pageToRedraw, nullptr);
-  EXPECT_EQ(list.commentStart.page, nullptr);
-  EXPECT_EQ(list.commentCursor.page, nullptr);
-  EXPECT_EQ(list.commentEnd.page, nullptr);
+  expectNoLabel();
   EXPECT_EQ(tp.heap.used(), 0u) << "the old chain is freed";
 }
 
@@ -437,13 +393,7 @@ TEST_F(ComposerTest, DiscardLabelLeavesNothing) {
   composer.composeLabel();
   list.shownPage = list.lastPage();
   composer.discardLabel();
-  EXPECT_TRUE(list.chain.empty());
-  EXPECT_EQ(list.pageCount, 0);
-  EXPECT_EQ(list.shownPage, nullptr);
-  EXPECT_EQ(list.pageToRedraw, nullptr);
-  EXPECT_EQ(list.commentStart.page, nullptr);
-  EXPECT_EQ(list.commentCursor.page, nullptr);
-  EXPECT_EQ(list.commentEnd.page, nullptr);
+  expectNoLabel();
   EXPECT_EQ(tp.heap.used(), 0u);
 }
 
@@ -478,7 +428,7 @@ TEST_P(ComposerMemoryTest, EveryAllocationFailingInTurn) {
     tp.heap.setBudget(tp.heap.used() + extra);
     box.errorShown = false;
     heap.refusedPages = 0;
-    keyForNextMessage();
+    keyForNextMessage(2);
     composer.composeLabel();
     tp.heap.setBudget(std::numeric_limits<std::size_t>::max());
 

@@ -174,7 +174,10 @@ TEST(SortEntriesTest, AnyInputOrderGivesTheOneSortedOrder) {
         e.ext = std::string(random() % 2, static_cast<char>('C' + random() % 3));
         e.order = static_cast<std::uint16_t>(i + 1);
         e.isDirectory = random() % 4 == 0;
-        e.timestamp = e.isDirectory ? 0 : static_cast<std::uint32_t>(random() % 5);
+        e.timestamp = e.isDirectory ? 0 : static_cast<std::uint32_t>(random() % 5) << 29;
+        // Now and then a name no sort key holds (a zero byte), so the sort
+        // of the whole directory compares the entries themselves.
+        if (random() % 97 == 0) e.name += '\0';
       }
       std::vector<const FileEntry*> refs;
       for (const FileEntry& e : entries) refs.push_back(&e);

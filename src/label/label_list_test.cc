@@ -5,41 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/test_platform.h"
-#include "ui/key_codes.h"
+#include "label/testing/label_rig.h"
 
 namespace label {
 namespace {
 
 using settings::LabelFormat;
+using testing::blanks;
+using testing::row;
 using settings::LabelSize;
 
 // A label list over the test platform with a catalogue a test fills in.
-class LabelListTest : public ::testing::Test {
- protected:
-  // A key that arrives once the next message box is up, so it closes it.
-  void keyForNextMessage() {
-    tp.keys.add(platform::PcKey{0, static_cast<std::uint8_t>(ui::kEsc)}, tp.clock.elapsedMs() + 10);
-  }
-  static std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
-  // A line of width blanks with texts placed at their columns.
-  static std::string lineWith(int width, const std::vector<std::pair<int, std::string>>& parts) {
-    std::string line = blanks(width);
-    for (const auto& [column, text] : parts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-    return line;
-  }
-
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog disk;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
-  LabelList list{tp.heap, box, disk, settings, nameDate};
-};
+class LabelListTest : public ::testing::Test, protected testing::LabelRig {};
 
 TEST_F(LabelListTest, NewPageCarriesTheHeaderFieldsOverTheTemplates) {
   disk.volumeLabel = "MYDISK  V1";
@@ -56,9 +33,9 @@ TEST_F(LabelListTest, NewPageCarriesTheHeaderFieldsOverTheTemplates) {
   EXPECT_EQ(p5.number, 1);
   EXPECT_EQ(p5.format, LabelFormat::MultipleColumns);
   EXPECT_EQ(p5.text[0], blanks(64));
-  EXPECT_EQ(p5.text[1], lineWith(64, {{1, "VOLUME LABEL:"}, {15, "MYDISK  V1"}, {29, "DATE:"}, {35, "Jan. 5, 1989"},
-                                      {50, "FILES:"}, {57, "1,234"}}));
-  EXPECT_EQ(p5.text[2], lineWith(64, {{1, "BYTES USED:"}, {13, "1,234,567"}, {24, "BYTES FREE:"}, {36, "1,024"}}));
+  EXPECT_EQ(p5.text[1], row(64, {{1, "VOLUME LABEL:"}, {15, "MYDISK  V1"}, {29, "DATE:"}, {35, "Jan. 5, 1989"},
+                                 {50, "FILES:"}, {57, "1,234"}}));
+  EXPECT_EQ(p5.text[2], row(64, {{1, "BYTES USED:"}, {13, "1,234,567"}, {24, "BYTES FREE:"}, {36, "1,024"}}));
   for (int i = 3; i < 10; ++i) EXPECT_EQ(p5.text[static_cast<std::size_t>(i)], blanks(64)) << i;
 
   settings.labelSize = LabelSize::ThreeHalfInch;
@@ -70,9 +47,9 @@ TEST_F(LabelListTest, NewPageCarriesTheHeaderFieldsOverTheTemplates) {
   EXPECT_EQ(p3.headerLines, 3);
   EXPECT_EQ(p3.number, 2);
   EXPECT_EQ(p3.format, LabelFormat::SingleDatedColumn);
-  EXPECT_EQ(p3.text[1], lineWith(39, {{1, "VOLUME LABEL:"}, {15, "MYDISK  V1"}, {27, "Jan. 5, 1989"}}));
-  EXPECT_EQ(p3.text[2], lineWith(39, {{1, "BYTES USED:"}, {13, "1,234,567"}, {24, "FREE:"}, {30, "1,024"}}));
-  EXPECT_EQ(p3.text[3], lineWith(39, {{1, "FILES:"}, {8, "1,234"}}));
+  EXPECT_EQ(p3.text[1], row(39, {{1, "VOLUME LABEL:"}, {15, "MYDISK  V1"}, {27, "Jan. 5, 1989"}}));
+  EXPECT_EQ(p3.text[2], row(39, {{1, "BYTES USED:"}, {13, "1,234,567"}, {24, "FREE:"}, {30, "1,024"}}));
+  EXPECT_EQ(p3.text[3], row(39, {{1, "FILES:"}, {8, "1,234"}}));
   EXPECT_EQ(list.pageCount, 2);
   EXPECT_EQ(list.firstPage()->next, list.lastPage());
   EXPECT_EQ(list.lastPage()->previous, list.firstPage());
@@ -82,8 +59,8 @@ TEST_F(LabelListTest, NewPageCarriesTheHeaderFieldsOverTheTemplates) {
 TEST_F(LabelListTest, EmptyCatalogueLeavesTheFiguresEmptyButShowsTheDate) {
   nameDate.dateText = "1989-01-05";
   ASSERT_TRUE(list.newLabelPage());
-  EXPECT_EQ(list.firstPage()->text[1], lineWith(64, {{1, "VOLUME LABEL:"}, {29, "DATE:"}, {35, "1989-01-05"}, {50, "FILES:"}}));
-  EXPECT_EQ(list.firstPage()->text[2], lineWith(64, {{1, "BYTES USED:"}, {24, "BYTES FREE:"}}));
+  EXPECT_EQ(list.firstPage()->text[1], row(64, {{1, "VOLUME LABEL:"}, {29, "DATE:"}, {35, "1989-01-05"}, {50, "FILES:"}}));
+  EXPECT_EQ(list.firstPage()->text[2], row(64, {{1, "BYTES USED:"}, {24, "BYTES FREE:"}}));
 }
 
 TEST_F(LabelListTest, SequencePageShowsDateAndTimeOnTheLastHeaderLine) {
@@ -93,7 +70,7 @@ TEST_F(LabelListTest, SequencePageShowsDateAndTimeOnTheLastHeaderLine) {
   disk.sequence.seqTime = "9:05";
   ASSERT_TRUE(list.newLabelPage());
   EXPECT_EQ(list.firstPage()->text[1], blanks(64));
-  EXPECT_EQ(list.firstPage()->text[2], lineWith(64, {{1, "05.01.1989   9:05"}}));
+  EXPECT_EQ(list.firstPage()->text[2], row(64, {{1, "05.01.1989   9:05"}}));
 
   // Texts longer than the line are cut to it.
   settings.labelSize = LabelSize::ThreeHalfInch;
@@ -158,7 +135,7 @@ TEST_F(LabelListTest, ThreeAndAHalfInchTitleAndPageNumber) {
   list.refreshLabelTexts();
   const LabelPage& two = *list.firstPage()->next;
   EXPECT_EQ(two.text[0], blanks(8) + std::string(23, 'T') + blanks(8)) << "starts at column 9";
-  EXPECT_EQ(two.text[3], lineWith(39, {{1, "FILES:"}, {24, "    Label 2 of 3"}}));
+  EXPECT_EQ(two.text[3], row(39, {{1, "FILES:"}, {24, "    Label 2 of 3"}}));
 
   disk.labelTitle.clear();
   list.refreshLabelTexts();
@@ -175,7 +152,7 @@ TEST_F(LabelListTest, SequenceRefreshUsesItsTitleAndKeepsTheHeader) {
   list.refreshLabelTexts();
   EXPECT_EQ(list.firstPage()->text[0], blanks(27) + "BACKUP SET" + blanks(27));
   EXPECT_EQ(list.firstPage()->text[1], blanks(64)) << "no volume field on a sequence label";
-  EXPECT_EQ(list.firstPage()->text[2], lineWith(64, {{1, "Jan. 5, 1989   9:05"}, {49, "   Label 7 of 12"}}));
+  EXPECT_EQ(list.firstPage()->text[2], row(64, {{1, "Jan. 5, 1989   9:05"}, {49, "   Label 7 of 12"}}));
 }
 
 TEST_F(LabelListTest, PageIsBlankIgnoresTheHeaderAndNeverHoldsForTheFirstPage) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/test_platform.h"
+#include "label/testing/label_rig.h"
 #include "ui/key_codes.h"
 
 namespace label {
@@ -15,21 +15,17 @@ using platform::Cell;
 using platform::CellGrid;
 using settings::LabelFormat;
 using settings::LabelSize;
+using testing::blanks;
 
 constexpr char kRule = '\xC4';
 const ui::KeySet kExitKeys{ui::kF1, ui::kF6, ui::kAltA};
 
-std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 // A label list and its preview over the test platform, with pages a test
 // builds the way the composer leaves them.
-class PreviewTest : public ::testing::Test {
+class PreviewTest : public ::testing::Test, protected testing::LabelRig {
  protected:
-  PreviewTest() {
-    // The main screen: cleared in colour 0, which stays the text attribute.
-    screen.state().textAttr = colors[0];
-    screen.clearWindow();
-  }
+  PreviewTest() { clearInColourZero(); }
 
   // Appends a page of the current size and format whose body holds files
   // file lines ("Fn" in column 1, n its line) and comments comment lines.
@@ -63,16 +59,6 @@ class PreviewTest : public ::testing::Test {
                        list.lastPage()->width};
   }
 
-  // Keys 10 ms of virtual time apart, so a message box (which throws away
-  // keys already typed) sees the keys meant for it.
-  void press(const std::vector<std::uint16_t>& codes) {
-    for (std::uint16_t code : codes) {
-      nextKeyAt += 10;
-      const platform::PcKey key = code >= 256 ? platform::PcKey{static_cast<std::uint8_t>(code - 256), 0}
-                                              : platform::PcKey{0, static_cast<std::uint8_t>(code)};
-      tp.keys.add(key, nextKeyAt);
-    }
-  }
   // Runs the key loop over codes followed by F6.
   void run(std::vector<std::uint16_t> codes) {
     codes.push_back(ui::kF6);
@@ -89,19 +75,7 @@ class PreviewTest : public ::testing::Test {
   }
   std::string line(const LabelPage* page, int n) const { return page->text[static_cast<std::size_t>(n)]; }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor editor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];  // colours 0 and 3 differ
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  catalog::DiskCatalog disk;
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
-  LabelList list{tp.heap, box, disk, settings, nameDate};
-  Preview preview{screen, keyboard, editor, colors, box, list, disk};
-  std::uint64_t nextKeyAt = 0;
+  Preview preview{screen, keyboard, lineEditor, colors, box, list, disk};
 };
 
 // The whole screen as it should be: colour 0 blanks everywhere, then given

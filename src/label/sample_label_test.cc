@@ -6,36 +6,20 @@
 #include <vector>
 
 #include "label/label_list.h"
-#include "platform/testing/test_platform.h"
-#include "ui/key_codes.h"
+#include "label/testing/label_rig.h"
 
 namespace label {
 namespace {
 
 using settings::LabelFormat;
 using settings::LabelSize;
+using testing::row;
 
-// A line of width blanks with texts at their columns (from 1).
-std::string row(int width, const std::vector<std::pair<int, std::string>>& parts) {
-  std::string line(static_cast<std::size_t>(width), ' ');
-  for (const auto& [column, text] : parts) line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-  return line;
-}
-
-class SampleLabelTest : public ::testing::Test {
+class SampleLabelTest : public ::testing::Test, protected testing::LabelServices {
  protected:
   std::vector<std::string> linesOf(const LabelPage& page) const {
     return std::vector<std::string>(page.text.begin(), page.text.begin() + page.lines);
   }
-
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  messages::MessageBox box{screen, keyboard, dos, colors};
-  settings::Settings settings;
-  catalog::NameDateText nameDate{dos};
 };
 
 TEST_F(SampleLabelTest, FiveQuarterInch) {
@@ -116,7 +100,7 @@ TEST_F(SampleLabelTest, ChargedToTheHeapWhileItLives) {
 
 TEST_F(SampleLabelTest, NoMemoryShowsTheMessageAndAnswersNone) {
   tp.heap.setBudget(kLabelPageBytes - 1);
-  tp.keys.add(platform::PcKey{0, static_cast<std::uint8_t>(ui::kEsc)}, tp.clock.elapsedMs() + 10);
+  keyForNextMessage();
   EXPECT_EQ(makeSampleLabel(tp.heap, box, settings, nameDate), nullptr);
   EXPECT_TRUE(box.errorShown);
   EXPECT_EQ(tp.heap.used(), 0u);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/testing/message_rig.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
 
 namespace messages {
@@ -58,17 +58,12 @@ class FakeHelp final : public HelpOpener {
   ui::Keyboard& keyboard_;
 };
 
-class MessageBoxTest : public ::testing::Test {
+class MessageBoxTest : public ::testing::Test, protected testing::MessageRig {
  protected:
   void SetUp() override { paint(); }
   // Every cell different from its neighbours, so a wrong restore shows.
   void paint() {
-    for (int row = 1; row <= 25; ++row)
-      for (int column = 1; column <= 80; ++column)
-        screen.fastWrite(std::string(1, static_cast<char>('a' + (row * 7 + column) % 26)), row, column,
-                         kPatternAttr);
-    screen.state().textAttr = 0x2C;
-    screen.normalCursor();
+    paintPattern(kPatternAttr);
     before = screen.image().cells;
   }
   // Keys pressed while the box is shown: they arrive after it has thrown
@@ -92,12 +87,6 @@ class MessageBoxTest : public ::testing::Test {
     return line;
   }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
-  MessageBox box{screen, keyboard, dos, colors};
   FakeHelp help{screen, keyboard};
   CellGrid before;
 };

@@ -1,6 +1,7 @@
 #include "platform/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/text_routines.h"
 
@@ -105,6 +106,32 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
     } else if (argument == "--version") {
       result.action = CommandLine::Action::Version;
       return result;
+    } else if (argument == "--stock" || argument == "--start" || argument == "--offset-x" ||
+               argument == "--offset-y") {
+      if (i + 1 >= arguments.size()) {
+        given.fail("missing value after '" + argument + "'");
+        break;
+      }
+      const std::string& value = arguments[++i];
+      const std::string origin = "'" + argument + " " + value + "'";
+      if (argument == "--stock") {
+        if (value.empty()) given.fail("empty stock name in " + origin);
+        result.render.stock = value;
+      } else if (argument == "--start") {
+        int start = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), start);
+        if (status != std::errc() || end != value.data() + value.size() || start < 1 || start > 2500) {
+          given.fail("bad label number in " + origin + " (1 for the first label of a sheet)");
+        }
+        result.render.start = start;
+      } else {
+        double mm = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), mm);
+        if (status != std::errc() || end != value.data() + value.size() || mm < -50 || mm > 50) {
+          given.fail("bad offset in " + origin + " (millimetres from -50 to 50)");
+        }
+        (argument == "--offset-x" ? result.render.offsetXmm : result.render.offsetYmm) = mm;
+      }
     } else if (argument == "--drive" || argument == "--port") {
       if (i + 1 >= arguments.size()) {
         given.fail("missing value after '" + argument + "'");
@@ -177,7 +204,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 }
 
 std::string usageText() {
-  std::string text = "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n";
+  std::string text = "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
+                     "           [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n";
   for (const Subcommand& subcommand : kSubcommands)
     text += "       qlb " + std::string(subcommand.name) + " " + std::string(subcommand.synopsis) + "\n";
   return text + "       qlb --help | --version\n";
@@ -207,7 +235,13 @@ std::string helpText() {
          "  --drive X=PATH      map drive X (A to E) to PATH\n"
          "  --port NAME=TARGET  send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
          "                      TARGET: a file (each job appended), a character\n"
-         "                      device, or |COMMAND (each job piped to COMMAND)\n"
+         "                      device, |COMMAND (each job piped to COMMAND), or a\n"
+         "                      file ending in .pdf or .png (each job rendered as\n"
+         "                      the printer model would print it, on label stock)\n"
+         "  --stock NAME        the label stock those ports render on, and with\n"
+         "  --start N           the first free label of the sheet, and the offsets\n"
+         "  --offset-x MM       in millimetres (right and down) that meet the labels,\n"
+         "  --offset-y MM       for this run (qlb.render beside qlb keeps them)\n"
          "  --help              show this text\n"
          "  --version           show the version\n"
          "\n"

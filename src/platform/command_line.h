@@ -2,6 +2,7 @@
 // where the printer ports go.
 //
 //   qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]
+//       [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]
 //   qlb label|catalog|render ARGUMENTS...
 //   qlb --help | --version
 //
@@ -33,7 +34,8 @@ struct Subcommand {
 inline constexpr std::array<Subcommand, 3> kSubcommands = {{
     {"label", "[OPTIONS] IMAGE...", "print the labels of many images in one job"},
     {"catalog", "[--json|--csv] [-o FILE] IMAGE...", "export the catalogue of many images"},
-    {"render", "STREAM...", "render printer output as the virtual printer prints it"},
+    {"render", "STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png",
+     "draw a captured printer stream as printer model N prints it, on label stock"},
 }};
 
 struct CommandLine {
@@ -49,6 +51,18 @@ struct CommandLine {
   std::array<std::string, DriveMap::kMaxDrives> drives;
   // The target of each port in kPortNames order: a path, or "|" and a command.
   std::array<std::string, kPortNames.size()> ports;
+
+  // The rendering settings given for this run, for the ports whose targets
+  // end in .pdf or .png: the stock's name (empty: not given), the first
+  // free label of the sheet (0: not given), the calibration offsets in
+  // millimetres.
+  struct RenderOverrides {
+    std::string stock;
+    int start = 0;
+    std::optional<double> offsetXmm;
+    std::optional<double> offsetYmm;
+  };
+  RenderOverrides render;
 
   bool mapped(int drive) const { return drive >= 1 && drive <= DriveMap::kMaxDrives && !drives[drive - 1].empty(); }
   // The highest mapped drive's number, at least 2.

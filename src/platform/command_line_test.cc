@@ -114,6 +114,11 @@ TEST(CommandLineTest, BadOptionsGiveAnError) {
       {{"--port", "COM1=|"}, {}, "empty command for COM1 in '--port COM1=|'"},
       {{"--port", "LPT1=a", "--port", "lpt1=b"}, {}, "LPT1 given twice"},
       {{}, {{"QLB_LPT3", "|"}}, "empty command for LPT3 in QLB_LPT3"},
+      {{"--start", "0"}, {}, "bad label number in '--start 0' (1 for the first label of a sheet)"},
+      {{"--start", "2x"}, {}, "bad label number in '--start 2x' (1 for the first label of a sheet)"},
+      {{"--offset-x", "51"}, {}, "bad offset in '--offset-x 51' (millimetres from -50 to 50)"},
+      {{"--offset-y", "up"}, {}, "bad offset in '--offset-y up' (millimetres from -50 to 50)"},
+      {{"--stock"}, {}, "missing value after '--stock'"},
   };
   for (const auto& c : cases) {
     const CommandLine line = Surroundings{c.variables, {}}.parse(c.arguments);
@@ -122,6 +127,21 @@ TEST(CommandLineTest, BadOptionsGiveAnError) {
   }
   const Surroundings badVariable{{{"QLB_LPT3", "|"}}, {}};
   EXPECT_EQ(badVariable.parse({"--port", "LPT3=/x"}).action, Action::Run) << "an option replaces a bad variable";
+}
+
+TEST(CommandLineTest, RenderSettingsForOneRunAreKept) {
+  const CommandLine line = Surroundings{{}, {}}.parse(
+      {"--port", "LPT1=labels.pdf", "--stock", "a4-70x67.7", "--start", "5", "--offset-x", "-1.5", "--offset-y", "2"});
+  ASSERT_EQ(line.action, Action::Run) << line.error;
+  EXPECT_EQ(line.ports[0], "labels.pdf");
+  EXPECT_EQ(line.render.stock, "a4-70x67.7");
+  EXPECT_EQ(line.render.start, 5);
+  EXPECT_EQ(line.render.offsetXmm, -1.5);
+  EXPECT_EQ(line.render.offsetYmm, 2.0);
+  const CommandLine plain = Surroundings{{}, {}}.parse({});
+  EXPECT_EQ(plain.render.stock, "");
+  EXPECT_EQ(plain.render.start, 0);
+  EXPECT_FALSE(plain.render.offsetXmm);
 }
 
 TEST(CommandLineTest, HelpAndVersionAnswerWhenReached) {
@@ -134,7 +154,7 @@ TEST(CommandLineTest, HelpAndVersionAnswerWhenReached) {
   EXPECT_NE(helpText().find("QLB_DRIVE_A"), std::string::npos);
   EXPECT_NE(usageText().find("qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]"), std::string::npos);
   for (const char* line : {"qlb label [OPTIONS] IMAGE...", "qlb catalog [--json|--csv] [-o FILE] IMAGE...",
-                           "qlb render STREAM..."})
+                           "qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png"})
     EXPECT_NE(usageText().find(line), std::string::npos) << line;
 }
 

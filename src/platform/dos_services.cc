@@ -147,6 +147,7 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
   result.mask_ = attrMask;
   result.labelOnly_ = isLabel(attrMask);
   result.pattern_ = patternOf(namePattern);
+  result.matchesAll_ = std::all_of(result.pattern_.begin(), result.pattern_.end(), [](char c) { return c == '?'; });
   if (result.labelOnly_) directories.clear();  // the label lives in the root alone
 
   const int code = drive->readDirectory(directories, result.listing_);
@@ -169,13 +170,13 @@ void DosServices::fillFromListing(SearchResult& result) {
       wanted = isLabel(entry.attributes);
     } else {
       const std::uint8_t kind = entry.attributes & static_cast<std::uint8_t>(~kIgnoredAttributes);
-      wanted = (kind & ~result.mask_) == 0 && matches(result.pattern_, entry.name);
+      wanted = (kind & ~result.mask_) == 0 && (result.matchesAll_ || matches(result.pattern_, entry.name));
     }
     if (!wanted) continue;
     result.attr = entry.attributes;
     result.time = entry.packedTime;
     result.size = entry.size;
-    result.name = entry.name.substr(0, 12);
+    result.name.assign(entry.name, 0, 12);  // reuses the result's buffer
     if (result.labelOnly_) result.next_ = result.listing_.size();  // one label per search
     lastDosResult_ = 0;
     return;
@@ -236,27 +237,29 @@ std::uint32_t DosServices::timeOfDayMs() {
 
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   const int number = drivePrefix(dosName);
-  std::string base;
-  if (number != 0) {
-    if (number < 0 || number > DriveMap::kMaxDrives) return dos::kPathNotFound;
-    const Drive* drive = drives_.drive(number);
-    if (drive != nullptr)
-      base = drive->hostDirectory();
-    else if (number == kCurrentDrive)
-      base = environment_.currentDirectory();
-    if (base.empty()) return dos::kPathNotFound;
-    dosName.remove_prefix(2);
-    while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
+  if (number == 0) {
+    hostPath = std::string(dosName);
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    return 0;
   }
+  if (number < 0 || number > DriveMap::kMaxDrives) return dos::kPathNotFound;
+  dosName.remove_prefix(2);
+  if (Drive* drive = drives_.drive(number)) {
+    std::string resolved;
+    const int result = drive->hostPathFor(dosName, resolved);
+    if (result == 0) hostPath = std::move(resolved);
+    return result;
+  }
+  if (number != kCurrentDrive) return dos::kPathNotFound;
+  std::string base = environment_.currentDirectory();
+  if (base.empty()) return dos::kPathNotFound;
+  while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
   std::string rest(dosName);
   std::replace(rest.begin(), rest.end(), '\\', '/');
-  if (number == 0) {
-    hostPath = std::move(rest);
-  } else if (rest.empty()) {
+  if (rest.empty())
     hostPath = std::move(base);
-  } else {
+  else
     hostPath = base.ends_with('/') ? base + rest : base + '/' + rest;
-  }
   return 0;
 }
 

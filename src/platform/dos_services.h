@@ -42,6 +42,7 @@ struct SearchResult {
   std::vector<DirectoryEntry> listing_;  // the directory as it was at findFirst
   std::size_t next_ = 0;
   std::array<char, 11> pattern_{};       // blank-padded 8 + 3, "?" for any character
+  bool matchesAll_ = false;              // every character of pattern_ is "?" (as for *.*)
   std::uint8_t mask_ = 0;
   bool labelOnly_ = false;
 };
@@ -159,8 +160,10 @@ class DosServices {
   // --- File names -------------------------------------------------------------
 
   // The host path of a DOS-form name: "\" becomes "/"; a leading "X:" for a
-  // drive that stands for a host directory resolves against that directory,
-  // and an unmapped C: against the current directory;
+  // drive that stands for a host directory resolves against that directory
+  // through the drive (Drive::hostPathFor: on a host directory drive a name
+  // that matches a host file only in case names that file), and an unmapped
+  // C: against the current directory, as typed;
   // a leading "X:" on any other drive (an image, a device, unmapped) answers
   // 3. A name without a drive is a host path (relative or absolute). 0 done.
   int hostPathOf(std::string_view dosName, std::string& hostPath);

@@ -57,6 +57,26 @@ class Drive {
   // The host directory the drive stands for, so that the program's files
   // can be named on it ("D:\\NOTES.CMT"); empty for an image or a device.
   virtual std::string hostDirectory() const { return {}; }
+
+  // The host path of a file named on the drive. below is the path from the
+  // root without the drive, its names separated by "\\" or "/" (leading
+  // separators allowed); empty names the host directory itself. This joins
+  // the names to hostDirectory() as they are typed; a drive whose names
+  // differ from the host's (case, short aliases) resolves them to the host
+  // entries they stand for. 3 (path not found) when the drive has no host
+  // directory or the path leaves it.
+  virtual int hostPathFor(std::string_view below, std::string& hostPath) {
+    std::string base = hostDirectory();
+    if (base.empty()) return 3;
+    while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.remove_prefix(1);
+    std::string rest(below);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    if (rest.empty())
+      hostPath = std::move(base);
+    else
+      hostPath = base.ends_with('/') ? base + rest : base + '/' + rest;
+    return 0;
+  }
 };
 
 // A byte count as the space figures answer it: counts past 2,147,483,647

@@ -67,6 +67,11 @@ class PrinterPort {
   // cleanly, the command read it all and exited with 0, the serial line
   // sent it all). Without a job, true.
   virtual bool endJob() = 0;
+  // The job is about to send the first byte of a new label. Only a port
+  // that lays labels out (the renderer of .pdf and .png targets) needs to
+  // know where each begins, as the bytes alone cannot always tell; the
+  // others ignore it.
+  virtual void labelStart() {}
 
   // Parallel side: the printer status byte (see printer_status).
   virtual std::uint8_t status() = 0;

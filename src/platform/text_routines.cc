@@ -67,8 +67,6 @@ std::string centreWith(std::string_view text, char character, int width) {
 
 std::string centre(std::string_view text, int width) { return centreWith(text, ' ', width); }
 
-char upperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upperCase(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = upperCaseChar(c);

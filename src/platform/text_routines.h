@@ -41,7 +41,7 @@ std::string centre(std::string_view text, int width);
 // Letters a-z become A-Z; every other byte, accented letters included, stays.
 std::string upperCase(std::string_view text);
 // The same for one character.
-char upperCaseChar(char c);
+inline char upperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 // True when the texts have the same length and agree once both are upper-cased
 // as upperCase does (so "readme.txt" and "README.TXT" are the same name).
 bool equalIgnoringCase(std::string_view a, std::string_view b);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/testing/message_rig.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
 
 namespace printing {
@@ -170,7 +170,7 @@ class FakeHelp final : public messages::HelpOpener {
   ui::Keyboard& keyboard_;
 };
 
-class CodeEditorTest : public ::testing::Test {
+class CodeEditorTest : public ::testing::Test, protected messages::testing::ScreenRig {
  protected:
   void SetUp() override {
     paint();
@@ -214,11 +214,6 @@ class CodeEditorTest : public ::testing::Test {
   static std::string fieldText(const CellGrid& grid, int field) { return rowText(grid, field + 4, 19, 79); }
   static std::uint8_t fieldAttr(const CellGrid& grid, int field) { return grid.at(field + 4, 19).attribute; }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor lineEditor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
   messages::MessageBox box{screen, keyboard, dos, kColors};
   settings::Settings settings;
   PrintEngineState engine;

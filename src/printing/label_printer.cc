@@ -21,6 +21,7 @@ void LabelPrinter::printLabel(const label::LabelPage& page) {
   const int header = page.headerLines;
 
   // 1-3.
+  engine_.markLabelStart();
   engine_.sendCode(PrinterCode::Reset);
   engine_.sendCode(PrinterCode::EightLpi);
   for (int i = 0; i < layout.feedBefore; ++i) engine_.sendCode(PrinterCode::NewLine);

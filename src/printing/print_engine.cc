@@ -116,6 +116,10 @@ void PrintEngine::openPrintWindow() {
   showWindow();
 }
 
+void PrintEngine::markLabelStart() {
+  if (jobPort_ != 0 && !state_.failed()) port().labelStart();
+}
+
 void PrintEngine::closePrintWindow() {
   removeWindow();
   if (jobPort_ == 0) return;

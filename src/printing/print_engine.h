@@ -109,6 +109,9 @@ class PrintEngine {
   void sendText(std::string_view text, bool newLine = false);
   // sendText of the code's bytes, without a new line.
   void sendCode(PrinterCode code);
+  // Tells the job's port that a new label begins with the next byte;
+  // nothing outside a job or once printError is set.
+  void markLabelStart();
 
  private:
   struct WaitState {

@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "messages/message_box.h"
-#include "platform/dos_services.h"
+#include "messages/testing/message_rig.h"
 #include "platform/screen.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
 #include "printing/print_engine.h"
 #include "printing/printer_codes.h"
 #include "settings/settings.h"
-#include "ui/keyboard.h"
-#include "ui/line_editor.h"
 
 namespace printing::testing {
 
@@ -43,7 +40,7 @@ class RecordingHelp final : public messages::HelpOpener {
   const platform::Screen& screen_;
 };
 
-struct EngineFixture {
+struct EngineFixture : messages::testing::ScreenRig {
   EngineFixture() { engine.setHelpOpener(&help); }
 
   platform::testing::SimulatedPrinter& printer(int port = 1) { return tp.printer(port); }
@@ -59,11 +56,6 @@ struct EngineFixture {
     return platform::testing::rowText(screen.image().cells, r, first, last);
   }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  ui::Keyboard keyboard{screen};
-  ui::LineEditor lineEditor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
   messages::MessageBox box{screen, keyboard, dos, kPrintColors};
   settings::Settings settings;
   PrintEngineState state;

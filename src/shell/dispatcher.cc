@@ -27,6 +27,9 @@ constexpr int kSelectPrinter = 5;
 constexpr int kSelectPort = 6;
 constexpr int kEnterTitle = 1;
 constexpr int kRenameVolume = 2;
+constexpr int kSaveComments = 3;
+constexpr int kRestoreComments = 4;
+constexpr int kMakeSequence = 5;
 constexpr int kYes = 2;
 
 // The F key of menu-bar item n (1..6).
@@ -108,78 +111,79 @@ void Dispatcher::readMenu() {
   pickLists_.closePickList(menu);
 }
 
-void Dispatcher::printMenu() {
-  ui::PickList& menu = pickLists_.list(kPrintMenu);
-  if (!openMenu(kPrintItem, kPrintMenu)) return;
+// Runs the menu of pick list k under bar item barItem and closes it. A
+// chosen item clears the bar, so only "F1-Help" shows while it runs, and is
+// answered; a menu left without a choice answers 0 (a command key it was
+// left with runs next).
+int Dispatcher::chooseFromMenu(int barItem, int k) {
+  ui::PickList& menu = pickLists_.list(k);
+  if (!openMenu(barItem, k)) return 0;
   const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
   pickLists_.closePickList(menu);
   if (item == 0) {
     menuLeft();
-    return;
+    return 0;
   }
   menuBar_.clearMenuBar();
-  if (runPrintJob(item)) return;
-  if (dialogs_ == nullptr) return;
-  if (item == kSelectPrinter)
-    dialogs_->printerDialog();
-  else if (item == kSelectPort)
-    dialogs_->portDialog();
+  return item;
 }
 
-// Items 1-4 of the Print menu: the three label jobs and the manual.
-bool Dispatcher::runPrintJob(int item) {
-  switch (item) {
+void Dispatcher::printMenu() {
+  switch (chooseFromMenu(kPrintItem, kPrintMenu)) {
     case kPrintTestLabel:
       if (labelJobs_ != nullptr) labelJobs_->printTestLabel();
-      return true;
+      break;
     case kPrintLabels:
       if (labelJobs_ != nullptr) labelJobs_->printAllLabels();
-      return true;
+      break;
     case kPrintCurrentLabel:
       if (labelJobs_ != nullptr) labelJobs_->printCurrentLabel();
-      return true;
+      break;
     case kPrintManual:
       if (manualJob_ != nullptr) manualJob_->printManual();
-      return true;
-    default: return false;
+      break;
+    case kSelectPrinter:
+      if (dialogs_ != nullptr) dialogs_->printerDialog();
+      break;
+    case kSelectPort:
+      if (dialogs_ != nullptr) dialogs_->portDialog();
+      break;
+    default: break;
   }
 }
 
 void Dispatcher::settingsMenu() {
-  ui::PickList& menu = pickLists_.list(kSettingsMenu);
-  if (!openMenu(kSettingsItem, kSettingsMenu)) return;
-  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
-  pickLists_.closePickList(menu);
-  if (item == 0) {
-    menuLeft();
-    return;
-  }
-  menuBar_.clearMenuBar();
-  if (dialogs_ != nullptr) dialogs_->settingsDialog(item);
+  const int item = chooseFromMenu(kSettingsItem, kSettingsMenu);
+  if (item != 0 && dialogs_ != nullptr) dialogs_->settingsDialog(item);
 }
 
 void Dispatcher::otherMenu() {
-  ui::PickList& menu = pickLists_.list(kOtherMenu);
-  if (!openMenu(kOtherItem, kOtherMenu)) return;
-  const int item = pickLists_.runPickList(menu, ui::menuExitKeys);
-  pickLists_.closePickList(menu);
-  if (item == 0) {
-    menuLeft();
-    return;
+  switch (chooseFromMenu(kOtherItem, kOtherMenu)) {
+    case kEnterTitle:
+      if (dialogs_ != nullptr && pickLists_.openDialogList(kTitleList, kTitleTitle)) {
+        dialogs_->titleDialog();
+        pickLists_.closePickList(pickLists_.list(kTitleList));
+      }
+      break;
+    case kRenameVolume:
+      if (catalog_.catalogDrive == 0) {
+        messageBox_.showMessage(kNoDiskMessage);
+      } else if (volumeRename_ != nullptr && pickLists_.openDialogList(catalog::kVolumeList, catalog::kVolumeTitle)) {
+        volumeRename_->renameVolume();
+        pickLists_.closePickList(pickLists_.list(catalog::kVolumeList));
+      }
+      break;
+    case kSaveComments:
+      if (commentsFile_ != nullptr) commentsFile_->saveComments();
+      break;
+    case kRestoreComments:
+      if (commentsFile_ != nullptr) commentsFile_->restoreComments();
+      break;
+    case kMakeSequence:
+      if (sequenceForm_ != nullptr) sequenceForm_->makeSequence();
+      break;
+    default: break;
   }
-  menuBar_.clearMenuBar();
-  if (item == kRenameVolume && catalog_.catalogDrive == 0) {
-    messageBox_.showMessage(kNoDiskMessage);
-    return;
-  }
-  if (item == kEnterTitle && dialogs_ != nullptr) {
-    ui::PickList& field = pickLists_.list(kTitleList);
-    if (!pickLists_.openDialogList(kTitleList, kTitleTitle)) return;
-    dialogs_->titleDialog();
-    pickLists_.closePickList(field);
-  }
-  // The rename dialog, the comments files and the sequence form come with
-  // their own commands.
 }
 
 // A Quit menu that cannot be opened ends the program, as "Yes" would: the

@@ -9,6 +9,9 @@
 
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
+#include "label/comments_file.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "messages/message_box.h"
 #include "printing/label_printer.h"
 #include "printing/manual_printer.h"
@@ -59,12 +62,18 @@ class Dispatcher {
   // The settings, printer, port and title dialogs the menus run (not owned;
   // null for none, when those items only clear the bar).
   void setSettingsDialogs(SettingsDialogs* dialogs) { dialogs_ = dialogs; }
+  // The Other menu's "Save comments" and "Restore comments" (not owned; null: they do nothing).
+  void setCommentsFile(label::CommentsFile* commentsFile) { commentsFile_ = commentsFile; }
   // The Print menu's jobs and Alt-T, Alt-P (not owned; null for none, when
   // those items only clear the bar).
   void setPrintJobs(printing::LabelPrinter* labelJobs, printing::ManualPrinter* manualJob) {
     labelJobs_ = labelJobs;
     manualJob_ = manualJob;
   }
+  // The Other menu's "Rename volume" and "Make sequence" (not owned; null
+  // for none, when the item only clears the bar).
+  void setVolumeRename(catalog::VolumeRename* rename) { volumeRename_ = rename; }
+  void setSequenceForm(catalog::SequenceForm* form) { sequenceForm_ = form; }
 
   // Runs the command of keyboard.lastKey; while a menu hands back a command
   // key (any key that leaves a menu but Esc) runs that key's command next.
@@ -82,10 +91,9 @@ class Dispatcher {
   bool openMenu(int barItem, int k);
   // A menu answered 0: every key but Esc is a command to run next.
   void menuLeft();
+  int chooseFromMenu(int barItem, int k);
   void readMenu();
   void printMenu();
-  // True when item is one of the print jobs (run, when there are jobs).
-  bool runPrintJob(int item);
   void settingsMenu();
   void otherMenu();
   void quitMenu();
@@ -103,8 +111,11 @@ class Dispatcher {
   std::function<void()> drawPageToRedraw_;
   messages::HelpOpener* helpOpener_ = nullptr;
   SettingsDialogs* dialogs_ = nullptr;
+  label::CommentsFile* commentsFile_ = nullptr;
   printing::LabelPrinter* labelJobs_ = nullptr;
   printing::ManualPrinter* manualJob_ = nullptr;
+  catalog::VolumeRename* volumeRename_ = nullptr;
+  catalog::SequenceForm* sequenceForm_ = nullptr;
 };
 
 }  // namespace shell

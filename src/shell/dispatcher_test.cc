@@ -334,5 +334,50 @@ TEST_F(DispatcherTest, ABurstOfKeysIsTakenOneByOneAndEveryWindowIsGoneAfterwards
   EXPECT_TRUE(labelAreaRestored());
 }
 
+class CountingComposer final : public catalog::LabelRebuilder {
+ public:
+  void discardLabel() override {}
+  void composeLabel() override { ++composes; }
+  int composes = 0;
+};
+
+TEST_F(DispatcherTest, RenameVolumeAndMakeSequenceRunInTheirWindowsFromTheOtherMenu) {
+  mapDirectory(3, {"X.TXT"});
+  reader.readDrive(3);
+  LineEditor editor{screen, keyboard};
+  catalog::VolumeRename rename{dos, keyboard, editor, colors.currentColors(), box, catalog, reader};
+  catalog::NameDateText nameDateText{dos};
+  CountingComposer composer;
+  catalog::SequenceForm form{screen,       keyboard, editor,  colors.currentColors(), box, lists,
+                             nameDateText, catalog,  composer};
+  dispatcher.setVolumeRename(&rename);
+  dispatcher.setSequenceForm(&form);
+
+  // The rename dialog: pick list 8's window titled on its second line, the
+  // (empty) label field on row 7 in colour 7; Esc closes it.
+  shots.clear();
+  dispatch(kF5, {charKey('2'), kEsc});
+  bool dialogSeen = false;
+  for (const CellGrid& g : shots)
+    dialogSeen = dialogSeen || (text(g, 5, 26, 42) == kVertical + std::string(13, ' ') + "Rename volume" +
+                                                          std::string(14, ' ') + kVertical &&
+                                text(g, 7, 27, 11) == std::string(11, ' ') && g.at(7, 27).attribute == 0x57);
+  EXPECT_TRUE(dialogSeen);
+  EXPECT_TRUE(labelAreaRestored());
+  EXPECT_EQ(catalog.catalogDrive, 3);
+
+  // The sequence form, accepted at once: the disk is no longer selected.
+  shots.clear();
+  dispatch(kF5, {charKey('5'), kF10});
+  EXPECT_TRUE(anyShotHas("Make sequence"));
+  EXPECT_EQ(composer.composes, 1);
+  EXPECT_TRUE(catalog.sequenceMode);
+  EXPECT_EQ(catalog.catalogDrive, 0);
+  EXPECT_TRUE(labelAreaRestored());
+  dispatch(kF5, {charKey('2')}, {kEnter});
+  EXPECT_TRUE(anyShotHas("No disk has been selected"));
+  EXPECT_EQ(tp.keys.remaining(), 0u);
+}
+
 }  // namespace
 }  // namespace shell

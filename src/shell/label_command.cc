@@ -244,6 +244,7 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
     if (target.ends_with(".PDF") || target.ends_with(".PNG"))
       return usage("this build renders no .pdf or .png port (" + std::string(platform::kPortNames[used - 1]) + ")");
   }
+  if (run.printerChosen) run.printerChosen(printer.settings().printer);
   settings::Settings settings = printer.settings();
   if (options.format) settings.labelFormat = *options.format;
   if (options.sort) settings.sortMethod = *options.sort;

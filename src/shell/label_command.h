@@ -37,6 +37,9 @@ struct LabelRun {
   // Whether err is a terminal (a progress bar) and how wide it is.
   bool errIsTerminal = false;
   int terminalColumns = 80;
+  // Told the printer model the job prints with, once the settings are
+  // loaded and before the first byte (a rendering port draws its codes).
+  std::function<void(std::uint8_t printer)> printerChosen;
 };
 
 inline constexpr int kLabelInterrupted = 130;

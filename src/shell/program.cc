@@ -22,11 +22,15 @@ Program::Program(platform::Platform& platform)
       nameDateText_(dos_),
       colors_(screen_),
       messageBox_(screen_, keyboard_, dos_, colors_.currentColors()),
+      helpViewer_(screen_, keyboard_, lineEditor_, dos_, messageBox_, colors_.currentColors()),
       menuBar_(screen_, colors_.currentColors()),
       labels_(platform.heap, messageBox_, catalog_, settings_, nameDateText_),
       composer_(labels_, catalog_, settings_, nameDateText_, platform.heap),
       diskReader_(dos_, platform.heap, messageBox_, catalog_, settings_),
       preview_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, labels_, catalog_),
+      commentCarrier_(labels_, catalog_),
+      commentsFile_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, dos_, diskReader_, labels_,
+                    platform.heap, commentCarrier_),
       pickLists_(screen_, keyboard_, colors_.currentColors()),
       pickListMessages_(messageBox_),
       printerCodes_(settings_, printEngine_, messageBox_, platform.heap),
@@ -41,6 +45,9 @@ Program::Program(platform::Platform& platform)
                printerCodes_, printEngine_, platform.ports),
       labelJobs_(printer_, settings_, labels_, catalog_, platform.heap, messageBox_, nameDateText_),
       manualJob_(printer_, dos_, messageBox_, diskReader_, programPath_),
+      volumeRename_(dos_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, catalog_, diskReader_),
+      sequenceForm_(screen_, keyboard_, lineEditor_, colors_.currentColors(), messageBox_, pickLists_, nameDateText_,
+                    catalog_, composer_),
       dispatcher_(keyboard_, messageBox_, pickLists_, menuBar_, colors_, diskReader_, catalog_, quitRequested_) {
   diskReader_.setLabelRebuilder(&composer_);
   pickLists_.setServices(&pickListMessages_);
@@ -52,6 +59,21 @@ Program::Program(platform::Platform& platform)
   settingsDialogs_.setMainScreen([this] { drawMainScreen(); });
   dispatcher_.setSettingsDialogs(&settingsDialogs_);
   dispatcher_.setPrintJobs(&labelJobs_, &manualJob_);
+  dispatcher_.setCommentsFile(&commentsFile_);
+  volumeRename_.setLabelTextsRefresher([this] { labels_.refreshLabelTexts(); });
+  dispatcher_.setVolumeRename(&volumeRename_);
+  dispatcher_.setSequenceForm(&sequenceForm_);
+
+  // F1 everywhere opens the one help viewer.
+  messageBox_.setHelpOpener(&helpViewer_);
+  pickListMessages_.setHelpOpener(&helpViewer_);
+  dispatcher_.setHelpOpener(&helpViewer_);
+  settingsDialogs_.setHelpOpener(&helpViewer_);
+  codeEditor_.setHelpOpener(&helpViewer_);
+  commentsFile_.setHelpOpener(&helpViewer_);
+  printer_.setHelpOpener(&helpViewer_);
+  volumeRename_.setHelpOpener(&helpViewer_);
+  sequenceForm_.setHelpOpener(&helpViewer_);
 }
 
 int Program::run() {
@@ -73,6 +95,7 @@ void Program::startUp() {
   screen_.clearWindow();
   screen_.hiddenCursor();
   findProgramFile();
+  helpViewer_.setProgramPath(programPath_);
   defaultsFile_.loadDefaults();
   showTitleScreen(screen_, colors_.currentColors());
   registerPickLists(pickLists_, settings_);

@@ -7,9 +7,14 @@
 #include "catalog/disk_catalog.h"
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/comment_carrier.h"
+#include "label/comments_file.h"
+#include "catalog/sequence_form.h"
+#include "catalog/volume_rename.h"
 #include "label/composer.h"
 #include "label/label_list.h"
 #include "label/preview.h"
+#include "messages/help_viewer.h"
 #include "messages/message_box.h"
 #include "messages/pick_list_messages.h"
 #include "platform/dos_services.h"
@@ -84,12 +89,15 @@ class Program {
   settings::Settings settings_;
   ui::CurrentColors colors_;
   messages::MessageBox messageBox_;
+  messages::HelpViewer helpViewer_;
   MenuBar menuBar_;
   catalog::DiskCatalog catalog_;
   label::LabelList labels_;
   label::Composer composer_;
   catalog::DiskReader diskReader_;
   label::Preview preview_;
+  label::CommentCarrier commentCarrier_;
+  label::CommentsFile commentsFile_;
   ui::PickLists pickLists_;
   messages::PickListMessages pickListMessages_;
 
@@ -106,6 +114,8 @@ class Program {
   printing::PrintEngine printer_;
   printing::LabelPrinter labelJobs_;
   printing::ManualPrinter manualJob_;
+  catalog::VolumeRename volumeRename_;
+  catalog::SequenceForm sequenceForm_;
   Dispatcher dispatcher_;
 };
 

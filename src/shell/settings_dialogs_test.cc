@@ -9,8 +9,8 @@
 
 #include "catalog/name_date_text.h"
 #include "messages/pick_list_messages.h"
+#include "messages/testing/message_rig.h"
 #include "platform/testing/screen_assertions.h"
-#include "platform/testing/test_platform.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
 
@@ -61,7 +61,7 @@ class FakeCodeEditor final : public printing::CustomCodesEditor {
   int runs = 0;
 };
 
-class SettingsDialogsTest : public ::testing::Test {
+class SettingsDialogsTest : public ::testing::Test, protected messages::testing::ScreenRig {
  protected:
   SettingsDialogsTest() {
     lists.setServices(&listMessages);
@@ -130,11 +130,6 @@ class SettingsDialogsTest : public ::testing::Test {
     return texts;
   }
 
-  platform::testing::TestPlatform tp;
-  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
-  Keyboard keyboard{screen};
-  LineEditor lineEditor{screen, keyboard};
-  platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
   CurrentColors colors{screen};
   messages::MessageBox box{screen, keyboard, dos, colors.currentColors()};
   PickLists lists{screen, keyboard, colors.currentColors()};
@@ -387,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"From35To525InSequenceCommentsN", 5, kMulti, k35, true, true, 1, 'n', false},
         ChangeCase{"From35To525InSequenceNoComments", 5, kMulti, k35, true, false, 1, std::nullopt, true},
         ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}),
-    [](const ::testing::TestParamInfo<ChangeCase>& change) { return change.param.name; });
+    [](const ::testing::TestParamInfo<ChangeCase>& testCase) { return testCase.param.name; });
 
 TEST_F(SettingsDialogsTest, TheDiskSizeListOpensOnTheSizeInForceAndAChangeIsRememberedForTheDrive) {
   settings.labelSize = S::ThreeHalfInch;  // a read changed it, not the list

@@ -11,10 +11,14 @@ E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
 
 # Each test runs its own copy of the program in a directory of its own, so
 # the settings file it keeps beside itself (qlb.def) never passes from one
-# test to another.
+# test to another. Its companion files (help, instructions, manual) come
+# along when the build made them.
 if [[ -n "${QLB:-}" && -x "$QLB" ]]; then
   mkdir -p "$E2E_DIR/bin"
   cp "$QLB" "$E2E_DIR/bin/qlb"
+  for companion in qlb.hlp qlb.ins qlb.prn; do
+    [[ -f "$(dirname "$QLB")/$companion" ]] && cp "$(dirname "$QLB")/$companion" "$E2E_DIR/bin/"
+  done
   QLB="$E2E_DIR/bin/qlb"
 fi
 

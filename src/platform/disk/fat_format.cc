@@ -39,11 +39,6 @@ bool isPowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 
 
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string withoutTrailingBlanks(std::string text) {
-  while (!text.empty() && isBlank(text.back())) text.pop_back();
-  return text;
-}
-
 std::uint16_t endOfChainFrom(FatType type) { return type == FatType::Fat12 ? 0xFF8 : 0xFFF8; }
 std::uint16_t badMark(FatType type) { return type == FatType::Fat12 ? 0xFF7 : 0xFFF7; }
 
@@ -222,8 +217,11 @@ SlotKind classifySlot(const DirEntry& entry) {
 }
 
 bool isDotEntry(const DirEntry& entry) {
-  const std::string name = rawName(entry);
-  return name == ".          " || name == "..         ";
+  // "." or ".." blank-padded to 11 characters.
+  constexpr std::string_view kDot = ".          ";
+  constexpr std::string_view kDotDot = "..         ";
+  const std::string_view name(reinterpret_cast<const char*>(entry.name.data()), entry.name.size());
+  return name == kDot || name == kDotDot;
 }
 
 std::string rawName(const DirEntry& entry) {
@@ -232,17 +230,35 @@ std::string rawName(const DirEntry& entry) {
   return name;
 }
 
+// Built in a buffer and made a string once: the name part and the
+// extension part without their trailing blanks, joined by a dot when the
+// extension is not empty. Every listing forms every entry's name this way.
 std::string labelName(const DirEntry& entry) {
-  const std::string raw = rawName(entry);
-  std::string name = withoutTrailingBlanks(raw.substr(0, 8));
-  const std::string last = withoutTrailingBlanks(raw.substr(8, 3));
-  if (!last.empty()) name += "." + last;
-  return name;
+  const auto part = [&](std::size_t from, std::size_t length) {
+    // A leading 0x05 stands for 0xE5, which is no blank.
+    while (length > 0 && !(from + length == 1 && entry.name[0] == kEscapedE5) &&
+           isBlank(static_cast<char>(entry.name[from + length - 1])))
+      --length;
+    return length;
+  };
+  const std::size_t nameLength = part(0, 8);
+  const std::size_t extLength = part(8, 3);
+  char text[12];
+  std::size_t size = 0;
+  for (std::size_t i = 0; i < nameLength; ++i) text[size++] = static_cast<char>(entry.name[i]);
+  if (nameLength > 0 && entry.name[0] == kEscapedE5) text[0] = static_cast<char>(kDeletedMarker);
+  if (extLength > 0) {
+    text[size++] = '.';
+    for (std::size_t i = 8; i < 8 + extLength; ++i) text[size++] = static_cast<char>(entry.name[i]);
+  }
+  return std::string(text, size);
 }
 
 // A file's name is formed like a label's, then upper-cased (a label keeps its case).
 std::string shortName(const DirEntry& entry) {
-  return upperCase(labelName(entry));
+  std::string name = labelName(entry);
+  for (char& c : name) c = upperCaseChar(c);
+  return name;
 }
 
 Name11 storedName(std::string_view name) {

@@ -72,6 +72,15 @@ std::uint64_t FatVolume::capacityBytes() const {
 
 std::uint64_t FatVolume::freeBytes() const {
   std::uint64_t freeClusters = 0;
+  if (layout_.type == fat::FatType::Fat16) {
+    // Each query counts the whole FAT, so FAT16's plain words are counted
+    // without going through fatEntry.
+    const std::size_t end = std::min<std::size_t>(std::size_t{layout_.clusterCount} + fat::kFirstCluster, fat_.size() / 2);
+    const std::uint8_t* const bytes = fat_.data();
+    for (std::size_t cluster = fat::kFirstCluster; cluster < end; ++cluster)
+      freeClusters += (bytes[2 * cluster] | bytes[2 * cluster + 1]) == 0 ? 1 : 0;
+    return freeClusters * layout_.clusterBytes();
+  }
   for (std::uint32_t cluster = fat::kFirstCluster; layout_.isCluster(cluster); ++cluster) {
     if (fat::fatEntry(layout_.type, fat_, cluster) == 0) ++freeClusters;
   }
@@ -145,6 +154,7 @@ int FatVolume::readSubdirectory(ImageSource& source, std::size_t parent, std::si
 int FatVolume::parseDirectory(const std::vector<std::uint8_t>& slots, std::size_t present, bool cut, Node& node) {
   std::map<std::string, std::size_t> byName;
   const std::size_t count = present / fat::kDirEntryBytes;
+  node.directory.entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     const fat::DirEntry slot = slotAt(slots, i);
     const fat::SlotKind kind = fat::classifySlot(slot);

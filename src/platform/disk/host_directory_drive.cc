@@ -190,4 +190,52 @@ int HostDirectoryDrive::createVolumeLabel(std::string_view) { return dos::kAcces
 int HostDirectoryDrive::renameVolumeLabel(std::string_view) { return dos::kAccessDenied; }
 int HostDirectoryDrive::deleteVolumeLabel() { return dos::kAccessDenied; }
 
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return upperCaseChar(x) == upperCaseChar(y);
+         });
+}
+
+// The host name the typed name stands for in directory (the rules in the header).
+std::string hostNameIn(const std::string& directory, const std::string& typed) {
+  struct stat status {};
+  if (::stat(joined(directory, typed).c_str(), &status) == 0) return typed;
+  std::vector<HostEntry> entries;
+  if (listHost(directory, {}, entries) != 0) return typed;
+  const std::string dosForm = upperCase(typed);
+  for (const HostEntry& entry : entries) {
+    if (entry.dosName == dosForm) return entry.hostName;
+  }
+  for (const HostEntry& entry : entries) {
+    if (equalIgnoringCase(entry.hostName, typed)) return entry.hostName;
+  }
+  return typed;
+}
+
+}  // namespace
+
+int HostDirectoryDrive::hostPathFor(std::string_view below, std::string& hostPath) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= below.size(); ++i) {
+    if (i < below.size() && below[i] != '\\' && below[i] != '/') continue;
+    const std::string name(below.substr(start, i - start));
+    start = i + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (names.empty()) return dos::kPathNotFound;
+      names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  std::string path = root_;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  for (const std::string& name : names) path = joined(path, hostNameIn(path, name));
+  hostPath = std::move(path);
+  return 0;
+}
+
 }  // namespace platform::disk

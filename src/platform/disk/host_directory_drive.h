@@ -17,7 +17,21 @@
 //
 // Result codes of readDirectory: 0; 3 path not found (a name that lists no
 // subdirectory); 5 access denied (a directory that cannot be read);
-// 152 drive not ready (the root directory is gone). Listings are read afresh
+// 152 drive not ready (the root directory is gone).
+//
+// hostPathFor resolves a DOS path name by name, from the root down, so that
+// the names the drive lists (and DOS-form names typed in any case) open the
+// host entries they stand for. Each name, "\\" or "/" between them, is taken
+// as:
+//  1. the host entry of exactly that name, when there is one;
+//  2. else the entry listed under that name in upper case: a short name, the
+//     upper-case form of a name that is short apart from case (of several
+//     such names folding to one form, the first in byte order), or an alias
+//     NAME~N.EXT;
+//  3. else the first entry in byte order whose name equals it apart from the
+//     case of ASCII letters (a long name typed in other case);
+//  4. else the name as typed (a file still to be created).
+// "." stays, ".." goes up one name; above the root answers 3. Listings are read afresh
 // at every call; only where a listed path leads is kept (until reset), and
 // checked before use.
 // capacity and freeSpace come from the host file system's figures (free: the
@@ -65,6 +79,7 @@ class HostDirectoryDrive final : public Drive {
   int renameVolumeLabel(std::string_view label) override;
   int deleteVolumeLabel() override;
   std::string hostDirectory() const override { return root_; }
+  int hostPathFor(std::string_view below, std::string& hostPath) override;
 
  private:
   std::string root_;

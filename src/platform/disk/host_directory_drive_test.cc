@@ -196,5 +196,52 @@ TEST_F(HostDirectoryDriveTest, HasNoVolumeLabel) {
   EXPECT_EQ(drive_.deleteVolumeLabel(), 5);
 }
 
+// DOS-form names typed in any case name the host file they stand for.
+TEST_F(HostDirectoryDriveTest, HostPathsResolveDosNamesExactFirstThenTheListedNameThenAnyCase) {
+  struct Case {
+    std::vector<std::string> files;  // made in the root (a "/" makes a subdirectory)
+    std::string typed;
+    std::string host;  // expected, relative to the root
+  };
+  const std::vector<Case> cases = {
+      {{"comments.txt"}, "\\COMMENTS.TXT", "comments.txt"},
+      {{"comments.txt"}, "Comments.Txt", "comments.txt"},
+      {{"COMMENTS.TXT", "comments.txt"}, "\\comments.txt", "comments.txt"},
+      {{"COMMENTS.TXT", "comments.txt"}, "\\COMMENTS.TXT", "COMMENTS.TXT"},
+      {{"COMMENTS.TXT", "comments.txt"}, "\\Comments.txt", "COMMENTS.TXT"},
+      // Of two names that differ only in case the first in byte order is
+      // the one the listing shows as COMMENTS.TXT.
+      {{"comments.txt", "Comments.txt"}, "\\COMMENTS.TXT", "Comments.txt"},
+      {{"Meeting Notes.comments"}, "\\MEETING NOTES.COMMENTS", "Meeting Notes.comments"},
+      {{"Work/Notes.cmt"}, "\\WORK\\NOTES.CMT", "Work/Notes.cmt"},
+      {{"Work/Notes.cmt"}, "work/notes.CMT", "Work/Notes.cmt"},
+      {{"Work/Notes.cmt"}, "\\WORK\\NEW.CMT", "Work/NEW.CMT"},
+      {{}, "\\NEW.CMT", "NEW.CMT"},
+      {{"Work/Notes.cmt"}, "\\WORK\\..\\WORK\\.\\NOTES.CMT", "Work/Notes.cmt"},
+      {{}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::filesystem::remove_all(temp_.path());
+    std::filesystem::create_directory(temp_.path());
+    for (const std::string& file : c.files) {
+      if (file.find('/') != std::string::npos) makeDirectory(file.substr(0, file.find('/')));
+      writeHostFile(at(file), "x");
+    }
+    std::string host;
+    ASSERT_EQ(drive_.hostPathFor(c.typed, host), 0);
+    EXPECT_EQ(host, c.host.empty() ? temp_.path() : at(c.host));
+  }
+  // A long name's alias, as the listing shows it, opens the long name.
+  writeHostFile(at("Long File Name.text"), "x");
+  std::string alias;
+  for (const DirectoryEntry& e : list({}))
+    if (e.name.find('~') != std::string::npos) alias = e.name;
+  std::string host;
+  ASSERT_EQ(drive_.hostPathFor("\\" + alias, host), 0);
+  EXPECT_EQ(host, at("Long File Name.text"));
+  EXPECT_EQ(drive_.hostPathFor("\\..\\X", host), 3) << "nothing above the root";
+}
+
 }  // namespace
 }  // namespace platform::disk

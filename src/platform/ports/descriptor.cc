@@ -46,7 +46,7 @@ int writeByte(int fd, std::uint8_t byte, int waitMs) {
     // A device without poll (the parallel lp driver) answers at once;
     // the pause keeps such a wait from spinning.
     if ((pollFor(fd, POLLOUT, static_cast<int>(left)) & POLLOUT) == 0) return EAGAIN;
-    pause(1);
+    sleepMs(1);
   }
 }
 
@@ -55,6 +55,6 @@ std::int64_t steadyMs() {
       .count();
 }
 
-void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void sleepMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
 }  // namespace platform::ports

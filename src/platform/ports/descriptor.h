@@ -52,6 +52,6 @@ int writeByte(int fd, std::uint8_t byte, int waitMs);
 std::int64_t steadyMs();
 
 // Sleeps about milliseconds.
-void pause(int milliseconds);
+void sleepMs(int milliseconds);
 
 }  // namespace platform::ports

@@ -41,12 +41,14 @@ std::uint8_t ParallelDevicePort::initialise() {
 std::uint8_t ParallelDevicePort::print(std::uint8_t byte) {
   if (!ensureOpen()) return printer_status::kFailed;
   const int error = writeByte(device_.get(), byte, kByteWaitMs);
+  // A byte the driver took is delivered, whatever the lines show a moment
+  // later: the engine must not send it again. The next status tells.
+  if (error == 0) return printer_status::kReady;
   if (error == EAGAIN) return printer_status::kNotTaken;
   const std::uint8_t now = status();
-  if (error == 0 || !taken(now)) return now;
   // The driver refused the byte (it says "out of paper" or "off line" by
   // ENOSPC and EIO) while the register already looks well again.
-  return static_cast<std::uint8_t>(now | printer_status::kIoError);
+  return taken(now) ? static_cast<std::uint8_t>(now | printer_status::kIoError) : now;
 }
 
 }  // namespace platform::ports

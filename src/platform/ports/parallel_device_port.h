@@ -25,9 +25,10 @@ class ParallelDevicePort final : public OutputPort {
   std::uint8_t status() override;
   // LPRESET (the init line pulsed), then the status.
   std::uint8_t initialise() override;
-  // Writes the byte: the status when taken (the I/O error bit added should
-  // the register not show why the driver refused it); 0x19 (selected, I/O
-  // error, time-out) when the printer did not take it within a second.
+  // Writes the byte: ready (0x90) when the driver took it; when it refused
+  // it, the register's status (with the I/O error bit added should the
+  // register not show why); 0x19 (selected, I/O error, time-out) when the
+  // printer did not take it within a second.
   std::uint8_t print(std::uint8_t byte) override;
 
  private:

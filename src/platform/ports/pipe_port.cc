@@ -89,7 +89,7 @@ bool PipePort::running() {
 bool PipePort::waitUntil(std::int64_t deadlineMs) {
   while (running()) {
     if (steadyMs() >= deadlineMs) return false;
-    pause(5);
+    sleepMs(5);
   }
   return true;
 }

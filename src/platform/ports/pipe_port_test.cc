@@ -72,15 +72,23 @@ TEST_F(PipePortTest, TheCommandReadsEveryByteOfEachJob) {
 
 TEST_F(PipePortTest, AFullPipeIsBusyUntilTheCommandReads) {
   const std::string out = temp.file("slow.bin");
-  // The command reads nothing for a while: the pipe (64 KiB) fills.
-  PipePort port("sleep 0.5; cat > '" + out + "'");
+  const std::string go = temp.file("go");
+  // The command reads nothing until the test lets it: the pipe fills.
+  PipePort port("while [ ! -e '" + go + "' ]; do sleep 0.02; done; cat > '" + out + "'");
   port.startJob();
-  const std::string job(100'000, 'x');
-  int busy = 0;
-  ASSERT_TRUE(printAll(port, job, &busy));
-  EXPECT_GT(busy, 0) << "the full pipe showed as busy";
+  std::string sent;
+  while (sent.size() < 1'000'000 && port.status() == 0x90) {
+    const char c = static_cast<char>('a' + sent.size() % 26);
+    ASSERT_EQ(port.print(static_cast<std::uint8_t>(c)), 0x90);
+    sent.push_back(c);
+  }
+  EXPECT_EQ(port.status(), 0x10) << "busy once the pipe is full";
+  EXPECT_GE(sent.size(), 4096u);
+  temp.write("go");
+  const std::string rest(10'000, '!');
+  ASSERT_TRUE(printAll(port, rest)) << "ready again once the command reads";
   EXPECT_TRUE(port.endJob());
-  EXPECT_EQ(contentOf(out), job);
+  EXPECT_EQ(contentOf(out), sent + rest);
 }
 
 struct EarlyCase {

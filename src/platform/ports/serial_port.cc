@@ -58,7 +58,7 @@ bool SerialPort::endJob() {
   const std::int64_t deadline = steadyMs() + kDrainWaitMs;
   bool drained = queueEmpty(line_.get());
   while (!drained && steadyMs() < deadline) {
-    pause(10);
+    sleepMs(10);
     drained = queueEmpty(line_.get());
   }
   if (!drained) ::tcflush(line_.get(), TCOFLUSH);

@@ -43,9 +43,16 @@ std::time_t asLocalTime(const DateTime& t) {
 TEST(SystemClockTest, ReadsLocalTimeInTheProcessTimeZone) {
   TimeZone zone("QLB-9:30");  // nine and a half hours east of UTC, so UTC would show
   SystemClock clock;
-  const std::time_t before = std::time(nullptr);
+  // The precise clock the system clock reads: time() may come from a coarse
+  // clock a few milliseconds behind it, which would put "after" before "now".
+  const auto wallSeconds = [] {
+    timespec moment{};
+    ::clock_gettime(CLOCK_REALTIME, &moment);
+    return moment.tv_sec;
+  };
+  const std::time_t before = wallSeconds();
   const DateTime now = clock.now();
-  const std::time_t after = std::time(nullptr);
+  const std::time_t after = wallSeconds();
   const std::time_t read = asLocalTime(now);
   EXPECT_GE(read, before);
   EXPECT_LE(read, after);

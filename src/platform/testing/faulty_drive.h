@@ -1,13 +1,17 @@
 // A Drive that forwards every call to a real one, and on a test's word makes
 // chosen calls fail as a diskette does: a directory read that fails at the
 // Nth call with a given code, a medium taken out in the middle of a scan,
-// a write-protected medium.
+// a write-protected medium. It can also add entries at the end of the
+// root's listing and answer listings the real drive does not hold, for
+// names and sizes no image tool makes.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_codes.h"
@@ -37,6 +41,14 @@ class FaultyDrive final : public Drive {
   }
   // The medium is back: calls reach the real drive again.
   void insertMedium() { removeAt_ = -1; }
+  // Every later successful listing of the root ends with entries.
+  void setExtraRootEntries(std::vector<DirectoryEntry> entries) { extraRootEntries_ = std::move(entries); }
+  // Each later directory read that reaches the drive asks listing first:
+  // when it answers true it has filled entries for path and the read
+  // succeeds with them; when false the real drive answers. An empty
+  // function gives every read back to the real drive.
+  using Listing = std::function<bool(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries)>;
+  void setListing(Listing listing) { listing_ = std::move(listing); }
   // Label writes answer 150 and leave the medium as it was.
   void setWriteProtected(bool on) { writeProtected_ = on; }
 
@@ -58,7 +70,10 @@ class FaultyDrive final : public Drive {
       return removedCode_;
     }
     if (++directoryReads_ == failAt_) return failCode_;
-    return real_->readDirectory(path, entries);
+    if (listing_ && listing_(path, entries)) return 0;
+    const int result = real_->readDirectory(path, entries);
+    if (result == 0 && path.empty()) entries.insert(entries.end(), extraRootEntries_.begin(), extraRootEntries_.end());
+    return result;
   }
 
   int findVolumeLabel(std::string& label) override { return removed() ? removedCode_ : real_->findVolumeLabel(label); }
@@ -75,6 +90,9 @@ class FaultyDrive final : public Drive {
     return refused != 0 ? refused : real_->deleteVolumeLabel();
   }
   std::string hostDirectory() const override { return real_->hostDirectory(); }
+  int hostPathFor(std::string_view below, std::string& hostPath) override {
+    return real_->hostPathFor(below, hostPath);
+  }
 
  private:
   bool removed() const { return removeAt_ >= 0 && directoryReads_ >= removeAt_; }
@@ -96,6 +114,8 @@ class FaultyDrive final : public Drive {
   int removedCode_ = dos::kDriveNotReady;
   bool writeProtected_ = false;
   int labelWrites_ = 0;
+  std::vector<DirectoryEntry> extraRootEntries_;
+  Listing listing_;
 };
 
 }  // namespace platform::testing

@@ -131,6 +131,32 @@ TEST_F(FaultyDriveTest, AMediumRemovedMidScanFailsEveryLaterCallAsNotReady) {
   EXPECT_EQ(seen, kWholeTree);
 }
 
+TEST_F(FaultyDriveTest, ExtraRootEntriesAndGivenListingsStandBesideTheImage) {
+  faulty->setExtraRootEntries({{"HIDDEN.SYS", 0x06, 0, 10}, {"LATE", 0x10, 0, 0}});
+  faulty->setListing([](const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) {
+    if (path != std::vector<std::string>{"LATE"}) return false;
+    entries = {{"INSIDE.TXT", 0x20, 0, 1}};
+    return true;
+  });
+  std::vector<std::string> seen;
+  EXPECT_EQ(scan("A:", seen), 0);
+  // The image's root, then the extra entries at its end; the given listing
+  // answers for LATE, the image for the rest.
+  std::vector<std::string> wanted = kWholeTree;
+  wanted.insert(wanted.end(), {"A:\\LATE", "A:\\LATE\\INSIDE.TXT"});
+  EXPECT_EQ(seen, wanted) << "the search's mask 0x10 leaves the hidden system file out";
+
+  faulty->failDirectoryRead(1, dos::kReadFault);
+  seen.clear();
+  EXPECT_EQ(scan("A:", seen), dos::kReadFault) << "a failing read fails before any given listing";
+
+  faulty->setExtraRootEntries({});
+  faulty->setListing({});
+  seen.clear();
+  EXPECT_EQ(scan("A:", seen), 0);
+  EXPECT_EQ(seen, kWholeTree);
+}
+
 TEST_F(FaultyDriveTest, AWriteProtectedMediumRefusesLabelWritesAndStaysAsItWas) {
   const std::vector<std::uint8_t> before = tools::readFileBytes(image());
   faulty->setWriteProtected(true);

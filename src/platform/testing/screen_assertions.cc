@@ -26,6 +26,31 @@ std::string rowText(const CellGrid& grid, int row, int first, int last) {
   return text;
 }
 
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+std::string messageBoxText(const CellGrid& grid) {
+  constexpr char kVertical = '\xB3';
+  if (rowText(grid, 19, 1, 80).find(" Error ") != std::string::npos &&
+      rowText(grid, 23, 1, 80).find(" Press any key ") != std::string::npos) {
+    const std::string row = rowText(grid, 21, 1, 80);
+    const std::size_t left = row.find(kVertical);
+    const std::size_t right = row.rfind(kVertical);
+    if (left != std::string::npos && right > left) return trimmed(row.substr(left + 1, right - left - 1));
+  }
+  const std::string bottom = rowText(grid, 25, 1, 80);
+  const std::size_t at = bottom.find(" - Press any key ");
+  if (at != std::string::npos) return trimmed(bottom.substr(0, at));
+  return "";
+}
+
 ::testing::AssertionResult sameCells(const CellGrid& actual, const CellGrid& expected) {
   int differing = 0;
   std::string first;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace platform::testing {
@@ -40,6 +41,28 @@ TEST(ScreenAssertionsTest, FailuresNameTheFirstDifferingCell) {
   for (int column = 10; column <= 14; ++column) actual.at(2, column) = Cell{};
   EXPECT_STREQ(sameCells(actual, expected).message(),
                "row 25 column 80: got '\\xCD'/0x07, want ' '/0x07 (1 cells differ)");
+}
+
+// Both forms of the box, written cell by cell as the message box draws
+// them: the frame over columns 19-62 of rows 19-23, and the one-row form.
+TEST(ScreenAssertionsTest, MessageBoxTextReadsTheFramedBoxAndTheBottomRowForm) {
+  const auto write = [](CellGrid& grid, int row, int column, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      grid.at(row, column + static_cast<int>(i)).character = static_cast<std::uint8_t>(text[i]);
+  };
+  CellGrid framed;
+  EXPECT_EQ(messageBoxText(framed), "");
+  write(framed, 19, 19, "\xDA" + std::string(18, '\xC4') + " Error " + std::string(17, '\xC4') + "\xBF");
+  for (int row = 20; row <= 22; ++row) write(framed, row, 19, "\xB3" + std::string(42, ' ') + "\xB3");
+  write(framed, 21, 21, "Memory is full, operation cannot proceed");
+  write(framed, 23, 19, "\xC0" + std::string(14, '\xC4') + " Press any key " + std::string(13, '\xC4') + "\xD9");
+  EXPECT_EQ(messageBoxText(framed), "Memory is full, operation cannot proceed");
+
+  CellGrid bottom;
+  write(bottom, 25, 25, "File not found - Press any key ");
+  EXPECT_EQ(messageBoxText(bottom), "File not found");
+  write(bottom, 19, 30, " Error ");
+  EXPECT_EQ(messageBoxText(bottom), "File not found") << "a frame without its bottom is no box";
 }
 
 }  // namespace
