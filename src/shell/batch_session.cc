@@ -8,6 +8,8 @@
 
 #include "catalog/disk_reader.h"
 #include "catalog/name_date_text.h"
+#include "label/comment_carrier.h"
+#include "label/comments_file.h"
 #include "label/composer.h"
 #include "messages/message_box.h"
 #include "platform/disk/drive_factory.h"
@@ -19,6 +21,7 @@
 #include "platform/screen.h"
 #include "ui/current_colors.h"
 #include "ui/keyboard.h"
+#include "ui/line_editor.h"
 
 namespace shell {
 namespace {
@@ -70,7 +73,11 @@ struct BatchSession::Parts {
         settings(given),
         labels(heap, messageBox, catalog, settings, nameDateText),
         composer(labels, catalog, settings, nameDateText, heap),
-        reader(dos, heap, messageBox, catalog, settings) {
+        reader(dos, heap, messageBox, catalog, settings),
+        lineEditor(screen, keyboard),
+        carrier(labels, catalog),
+        commentsFile(screen, keyboard, lineEditor, colors.currentColors(), messageBox, dos, reader, labels, heap,
+                     carrier) {
     nameDateText.fillCountryFormat(dos.countryInformation());
   }
 
@@ -90,6 +97,9 @@ struct BatchSession::Parts {
   label::LabelList labels;
   label::Composer composer;
   catalog::DiskReader reader;
+  ui::LineEditor lineEditor;
+  label::CommentCarrier carrier;
+  label::CommentsFile commentsFile;
   platform::Clock* clock = nullptr;
 };
 
@@ -116,6 +126,17 @@ void BatchSession::setFilters(const std::vector<std::string>& patterns) {
 void BatchSession::setTitle(std::string_view title) {
   parts_->catalog.labelTitle = std::string(title.substr(0, catalog::kLabelTitleLength));
   parts_->labels.refreshLabelTexts();
+}
+
+bool BatchSession::restoreComments(const std::string& hostPath) {
+  Parts& p = *parts_;
+  p.messageBox.errorShown = false;
+  platform::DosFile file = p.dos.openForReading(hostPath);
+  if (!p.messageBox.checkIoResult()) p.commentsFile.restoreCommentsFrom(file);
+  if (!p.messageBox.errorShown) return true;
+  error_ = p.messageBox.lastMessage();
+  p.messageBox.errorShown = false;
+  return false;
 }
 
 const catalog::DiskCatalog& BatchSession::catalog() const { return parts_->catalog; }

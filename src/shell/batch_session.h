@@ -62,6 +62,12 @@ class BatchSession {
   // characters), in place of the volume label.
   void setTitle(std::string_view title);
 
+  // Carries the comments of the comments file at hostPath into the
+  // composed label, as "Restore comments" does. False, with the text the
+  // program would show in error(), when they could not be (the label then
+  // stays as composed).
+  bool restoreComments(const std::string& hostPath);
+
   const std::string& error() const { return error_; }
   const std::string& warning() const { return warning_; }
   const catalog::DiskCatalog& catalog() const;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "label/comments_format.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/disk/fat_test_images.h"
 #include "platform/posix/posix_file_system.h"
@@ -89,6 +90,44 @@ TEST(BatchSessionTest, AFailedReadGivesTheProgramsTextWithTheImagesName) {
   BatchSession missing(box.host, box.settings);
   EXPECT_FALSE(missing.read(box.directory.file("nothing.img"), true));
   EXPECT_EQ(missing.error(), "No such file or directory");
+}
+
+// Comments saved for a diskette (a file of 734-byte page records) come back
+// onto its label; a damaged file is refused with the program's text and the
+// label stays as composed.
+TEST(BatchSessionTest, CommentsFromAFileAreCarriedOntoTheLabel) {
+  Box box;
+  if (!platform::disk::testing::missingTools().empty()) GTEST_SKIP() << "mtools missing";
+  const std::string note = "Backup of the 1994 accounts";
+  std::string commentLine;
+  {
+    BatchSession first(box.host, box.settings);
+    ASSERT_TRUE(first.read(box.image, true));
+    label::LabelList& labels = first.labels();
+    ASSERT_NE(labels.commentStart.page, nullptr);
+    std::string& line = labels.commentStart.page->text[static_cast<std::size_t>(labels.commentStart.line)];
+    line.replace(static_cast<std::size_t>(labels.commentStart.column - 1), note.size(), note);
+    commentLine = line;
+    std::string bytes;
+    for (label::LabelPage* page = labels.firstPage(); page != nullptr; page = page->next) {
+      const label::comments_format::Record record = label::comments_format::encodePage(*page);
+      bytes.append(record.begin(), record.end());
+    }
+    platform::disk::testing::writeHostFile(box.image + ".cmt", bytes);
+  }
+  BatchSession second(box.host, box.settings);
+  ASSERT_TRUE(second.read(box.image, true));
+  ASSERT_TRUE(second.restoreComments(box.image + ".cmt")) << second.error();
+  const label::LabelList& labels = second.labels();
+  EXPECT_EQ(labels.commentStart.page->text[static_cast<std::size_t>(labels.commentStart.line)], commentLine);
+
+  platform::disk::testing::writeHostFile(box.directory.file("bad.cmt"), std::string(734, '\xFF'));
+  BatchSession third(box.host, box.settings);
+  ASSERT_TRUE(third.read(box.image, true));
+  EXPECT_FALSE(third.restoreComments(box.directory.file("bad.cmt")));
+  EXPECT_EQ(third.error(), "Invalid data in file");
+  EXPECT_FALSE(third.restoreComments(box.directory.file("none.cmt")));
+  EXPECT_EQ(third.error(), "File not found");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "shell/label_command.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <optional>
@@ -22,6 +24,7 @@ struct Options {
   std::optional<settings::SortMethod> sort;
   std::vector<std::string> filters;
   std::optional<std::string> title;
+  std::string commentsDirectory;  // empty: IMAGE.cmt beside each image
   PrintChoices print;
   std::vector<std::string> portMappings;  // "NAME=TARGET" for the command line's rules
   unsigned jobs = defaultJobs();
@@ -33,7 +36,21 @@ struct Options {
 struct Composed {
   std::unique_ptr<BatchSession> session;
   bool ok = false;
+  std::string commentsProblem;  // the comments file was there but not restored
 };
+
+// IMAGE.cmt beside the image, or the image's own name with .cmt in directory.
+std::string commentsFileFor(const std::string& image, const std::string& directory) {
+  if (directory.empty()) return image + ".cmt";
+  const std::size_t slash = image.find_last_of('/');
+  const std::string base = slash == std::string::npos ? image : image.substr(slash + 1);
+  return (directory.ends_with('/') ? directory : directory + "/") + base + ".cmt";
+}
+
+bool regularFile(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
 
 std::string clockText(double seconds) {
   const long total = static_cast<long>(std::clamp(seconds, 0.0, 1e7) + 0.5);
@@ -119,7 +136,8 @@ class Progress {
 std::string labelUsage() {
   return "usage: qlb label [--size auto|5.25|3.5] [--format multi|single|dated]\n"
          "                 [--sort name|ext|date|none] [--filter PATTERN]... [--title TEXT]\n"
-         "                 [--printer N|NAME] [--port NAME[=TARGET]] [--jobs N] [--quiet] IMAGE...\n";
+         "                 [--printer N|NAME] [--port NAME[=TARGET]] [--comments DIR] [--jobs N]\n"
+         "                 [--quiet] IMAGE...\n";
 }
 
 int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
@@ -155,6 +173,7 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
              "  --sort name|ext|date|none    order within each directory\n"
              "  --filter PATTERN             collapse files matching a DOS wildcard (up to 11)\n"
              "  --title TEXT                 the title of every label\n"
+             "  --comments DIR               comments from DIR/IMAGE.cmt (default: IMAGE.cmt)\n"
              "  --printer N|NAME             printer model by number (1-18) or name\n"
              "  --port NAME[=TARGET]         print on port NAME, sent to TARGET when given\n"
              "  --jobs N                     read with N threads (default: one per core)\n"
@@ -164,7 +183,7 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
       return kBatchAllDone;
     }
     static const std::vector<std::string> kWithValue = {"--size", "--format", "--sort", "--filter", "--title",
-                                                        "--printer", "--port", "--jobs", "-j"};
+                                                        "--printer", "--port", "--jobs", "-j", "--comments"};
     std::string name = argument;
     std::optional<std::string> value;
     if (const std::size_t equals = argument.find('='); equals != std::string::npos && argument.starts_with("--")) {
@@ -202,6 +221,9 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
     } else if (name == "--title") {
       if (v.size() > catalog::kLabelTitleLength) return usage("the title is longer than 23 characters");
       options.title = v;
+    } else if (name == "--comments") {
+      if (v.empty()) return usage("empty comments directory");
+      options.commentsDirectory = v;
     } else if (name == "--printer") {
       options.print.printer = printerByName(v);
       if (!options.print.printer) return usage("no printer model or more than one is '" + v + "'");
@@ -265,6 +287,11 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
           result.session->setFilters(options.filters);
           result.ok = result.session->read(options.images[item], true);
           if (result.ok && options.title) result.session->setTitle(*options.title);
+          if (result.ok) {
+            const std::string comments = commentsFileFor(options.images[item], options.commentsDirectory);
+            if (regularFile(comments) && !result.session->restoreComments(comments))
+              result.commentsProblem = "comments file " + printablePath(comments) + ": " + result.session->error();
+          }
           return result;
         },
         [&](std::size_t item, Composed& result) {
@@ -277,6 +304,7 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
             return;
           }
           if (!result.session->warning().empty()) progress.line(where + result.session->warning());
+          if (!result.commentsProblem.empty()) progress.line(where + result.commentsProblem);
           if (!printer.printLabels(result.session->labels(), result.session->settings().labelSize)) {
             printError = printer.error();
             printErrorImage = image;
