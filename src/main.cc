@@ -125,12 +125,17 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
 #endif
       return platform::ports::openPort(number, target);
     };
+    // What the virtual printer could not render, read while its ports exist.
+    const auto jobEnded = [&] {
+#ifdef QLB_HAVE_RENDER
+      for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+#endif
+    };
     const shell::LabelRun run{environment, platform::posix::environmentVariable, openPort,
                               labelInterrupt, renders, terminal, columns,
-                              [&printer](std::uint8_t chosen) { printer = chosen; }};
+                              [&printer](std::uint8_t chosen) { printer = chosen; }, jobEnded};
     const int status = shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
 #ifdef QLB_HAVE_RENDER
-    for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
     if (!renderPorts.empty()) printing::releaseRendererCaches();
 #endif
     return status;

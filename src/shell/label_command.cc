@@ -323,6 +323,7 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
   const bool ended = printer.end();
   if (!ended && printError.empty()) printError = printer.error();
   progress.finish();
+  if (run.jobEnded) run.jobEnded();
 
   const bool interrupted = run.interrupt.load() || printError == "Escape pressed";
   if (interrupted) {

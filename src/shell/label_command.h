@@ -40,6 +40,9 @@ struct LabelRun {
   // Told the printer model the job prints with, once the settings are
   // loaded and before the first byte (a rendering port draws its codes).
   std::function<void(std::uint8_t printer)> printerChosen;
+  // Called once the job has ended, while the ports openPort made still
+  // exist (a rendering port's own errors are read there).
+  std::function<void()> jobEnded;
 };
 
 inline constexpr int kLabelInterrupted = 130;

@@ -103,6 +103,22 @@ grep -qx 'qlb label: 300 of 305 images labelled (360 labels printed), 5 could no
 [[ ! -s out ]] || fail "qlb label wrote to standard output"
 [[ $(grep -c '^qlb label: box/.*: [12] labels\?$' err) -eq 300 ]] || fail "not one line per labelled image"
 
+# To a PDF through the virtual printer: the whole job is one document, the
+# same as the interactive program's stream for the same diskettes rendered
+# with qlb render (where the build renders). The 3.5-inch kinds only: the
+# standard stock holds 3.5-inch labels.
+if "$QLB" render --help >/dev/null 2>&1 && command -v pdftotext >/dev/null; then
+  env -u QLB_LPT1 "$QLB" label --quiet --port LPT1=box.pdf k1.img k2.img k5.img 2>err.pdf ||
+    fail "labelling to a PDF failed: $(cat err.pdf)"
+  cat expected-0.prn expected-1.prn expected-4.prn >interactive-35.prn
+  "$QLB" render interactive-35.prn --printer 10 -o interactive.pdf 2>err.render || fail "qlb render failed: $(cat err.render)"
+  [[ "$(pdfinfo box.pdf | sed -n 's/^Pages: *//p')" == "$(pdfinfo interactive.pdf | sed -n 's/^Pages: *//p')" ]] ||
+    fail "box.pdf and the interactive labels have different page counts"
+  [[ "$(pdftotext -layout box.pdf -)" == "$(pdftotext -layout interactive.pdf -)" ]] ||
+    fail "box.pdf differs from the interactive program's labels"
+  pdftotext box.pdf - | grep -q 'VOLUME LABEL: BACKUP' || fail "box.pdf lacks the first label"
+fi
+
 # A directory is a drive: its files are listed like a diskette's.
 rm -rf box/fifo.img
 env -u QLB_LPT1 "$QLB" label --quiet --port LPT2=dir.prn box/subdir.img 2>err.dir || fail "a directory image failed: $(cat err.dir)"
