@@ -6,7 +6,8 @@
 source "$E2E_LIB"
 prefix="$E2E_DIR/prefix"
 cmake --install "$QLB_BUILD_DIR" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 || fail "install failed: $(cat "$E2E_DIR/install.log")"
-for f in bin/qlb share/quillabel/qlb.prn share/man/man1/qlb.1 share/bash-completion/completions/qlb; do
+for f in bin/qlb share/quillabel/qlb.prn share/quillabel/qlb.hlp share/quillabel/qlb.ins share/man/man1/qlb.1 \
+  share/bash-completion/completions/qlb; do
   [[ -f "$prefix/$f" ]] || fail "not installed: $f"
 done
 cmp -s "$prefix/share/quillabel/qlb.prn" "$QLB_BUILD_DIR/qlb.prn" || fail "the installed manual differs from the built one"
@@ -45,8 +46,9 @@ done
 
 # The installed program at work, from another directory, where its own
 # directory cannot be written (an ordinary user's view of an installed
-# program; as root the program runs as nobody): it prints its manual from
-# share/quillabel, and at the end writes its settings under XDG_CONFIG_HOME,
+# program; as root the program runs as nobody): it shows its help and
+# instructions and prints its manual from share/quillabel, and at the end
+# writes its settings under XDG_CONFIG_HOME,
 # making the directory, and nothing beside itself.
 rm -rf "$E2E_DIR/config" "$E2E_DIR/home"
 mkdir -p "$E2E_DIR/work" "$E2E_DIR/config"
@@ -63,6 +65,13 @@ run_checked "(cd $E2E_DIR/work && exec env -i PATH=/usr/bin:/bin TERM=\$TERM XDG
 wait_for_text_at 14 35 "Version A.00"
 keys Space
 wait_for_text_at 1 2 "F1-Help"
+# Help and the instructions, from share/quillabel.
+keys F1
+wait_for_text "THE MAIN SCREEN"
+keys F1
+wait_for_text "QUILLABEL INSTRUCTIONS"
+keys Escape
+wait_for_text_at 1 11 "F2-Read"
 keys F3
 wait_for_text_at 3 20 "│ 1. Print test label    <Alt-T> │"
 keys 4
