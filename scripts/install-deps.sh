@@ -10,6 +10,7 @@ packages=(
   libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux procps mtools dosfstools
+  nlohmann-json3-dev python3 groff man-db bsdextrautils
   clang libclang-rt-dev
   cups cups-client
   libcairo2-dev fonts-dejavu-core poppler-utils
@@ -18,7 +19,7 @@ packages=(
 if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
   # Not Debian: the commands the build and the tests run must be there; the
   # libraries are found (or missed, with a message) by CMake.
-  needed=(c++ cmake ninja pkg-config tmux ps script mformat mkfs.fat clang lp pdftotext)
+  needed=(c++ cmake ninja pkg-config tmux ps script mformat mkfs.fat clang lp pdftotext python3 groff man col)
   absent=()
   for c in "${needed[@]}"; do command -v "$c" >/dev/null 2>&1 || absent+=("$c"); done
   if [ ${#absent[@]} -ne 0 ]; then

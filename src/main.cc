@@ -1,5 +1,10 @@
 // qlb: reads the drive and port mapping from the command line and the
 // environment, takes over the terminal and runs the program.
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,6 +14,7 @@
 
 #include "platform/command_line.h"
 #include "platform/disk/drive_factory.h"
+#include "platform/dos_services.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/platform.h"
@@ -18,6 +24,9 @@
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
+#include "shell/catalog_command.h"
+#include "shell/label_command.h"
+#include "settings/settings.h"
 #include "shell/program.h"
 #ifdef QLB_HAVE_RENDER
 #include "printing/label_renderer.h"
@@ -53,15 +62,94 @@ int renderCommand(const std::vector<std::string>& arguments) {
 #endif
 }
 
+// Where this program finds its own file and keeps or looks for its
+// companion files, as the interactive program will name them.
+std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
+  platform::posix::SystemClock clock;
+  platform::posix::PosixFileSystem files;
+  platform::DriveMap drives;
+  platform::DosServices dos(environment, clock, files, drives);
+  dos.setFileOpenMode(platform::FileAccess::ReadOnly);
+  std::string program;
+  const bool found = dos.searchPath("qlb", program);
+  dos.setFileOpenMode(platform::FileAccess::ReadWrite);
+  if (!found) return "program file: not found on the search path\n";
+  const auto host = [&](const std::string& name) {
+    std::string path;
+    return dos.hostPathOf(name, path) == 0 ? path : name;
+  };
+  return "program file: " + host(program) + "\nsettings: " + host(dos.settingsFileName(program)) +
+         "\nhelp: " + host(dos.companionFileName(program, "hlp")) +
+         "\ninstructions: " + host(dos.companionFileName(program, "ins")) +
+         "\nmanual: " + host(dos.companionFileName(program, "prn")) + "\n";
+}
+
+// Set by SIGINT during qlb label.
+std::atomic<bool> labelInterrupt{false};
+
+// The subcommands draw no screen and never touch the terminal's modes.
+int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
+  platform::posix::SystemClock clock;
+  platform::posix::PosixFileSystem files;
+  const shell::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
+  if (commandLine.subcommand == "catalog")
+    return shell::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
+  if (commandLine.subcommand == "label") {
+    // SIGINT stops the job at the next byte, as Esc does in the program, so
+    // the port's job ends and the summary is written.
+    struct sigaction action {};
+    action.sa_handler = [](int) { labelInterrupt.store(true); };
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+    winsize size{};
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    const int columns = terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+    // A .pdf or .png target is the virtual printer: the whole job, every
+    // image's labels, becomes one document, drawn with the codes of the
+    // printer the job prints with.
+    bool renders = false;
+    std::uint8_t printer = settings::kDefaultPrinter;
+#ifdef QLB_HAVE_RENDER
+    renders = true;
+    std::vector<printing::RenderPort*> renderPorts;
+#endif
+    const auto openPort = [&](int number, const std::string& target) -> std::unique_ptr<platform::PrinterPort> {
+#ifdef QLB_HAVE_RENDER
+      if (printing::isRenderTarget(target)) {
+        auto renderPort =
+            std::make_unique<printing::RenderPort>(target, printing::loadRenderSetup(programDirectory(), std::cerr));
+        renderPort->setCodeSetSource([&printer] { return printing::modelCodeSet(static_cast<int>(printer)); });
+        renderPorts.push_back(renderPort.get());
+        return renderPort;
+      }
+#endif
+      return platform::ports::openPort(number, target);
+    };
+    // What the virtual printer could not render, read while its ports exist.
+    const auto jobEnded = [&] {
+#ifdef QLB_HAVE_RENDER
+      for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+#endif
+    };
+    const shell::LabelRun run{environment, platform::posix::environmentVariable, openPort,
+                              labelInterrupt, renders, terminal, columns,
+                              [&printer](std::uint8_t chosen) { printer = chosen; }, jobEnded};
+    const int status = shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+#ifdef QLB_HAVE_RENDER
+    if (!renderPorts.empty()) printing::releaseRendererCaches();
+#endif
+    return status;
+  }
+  if (commandLine.subcommand == "render") return renderCommand(commandLine.subcommandArguments);
+  std::cerr << "qlb " << commandLine.subcommand << ": unknown subcommand\n";
+  return kUsageError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::posix::ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  // A first argument that names a subcommand is the subcommand.
-  if (!arguments.empty() && arguments[0] == "render") {
-    return renderCommand(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
-  }
   const platform::CommandLine commandLine =
       platform::parseCommandLine(arguments, platform::posix::environmentVariable, platform::posix::pathExists,
                                 environment.currentDirectory());
@@ -73,8 +161,10 @@ int main(int argc, char** argv) {
       std::cout << platform::helpText();
       return 0;
     case platform::CommandLine::Action::Version:
-      std::cout << platform::versionText();
+      std::cout << platform::versionText() << programFilesText(environment);
       return 0;
+    case platform::CommandLine::Action::Subcommand:
+      return runSubcommand(commandLine, environment);
     case platform::CommandLine::Action::Run:
       break;
   }

@@ -31,6 +31,12 @@ struct FileEntry {
   // Directories only: the directory's own list, in the order read.
   std::vector<std::unique_ptr<FileEntry>> children;
   platform::HeapCharge charge;
+  // What the catalogue export lists and the label never shows: every
+  // entry's attribute byte and packed date and time, and a file's size, as
+  // the search returned them. Not part of the charged record.
+  std::uint8_t attributes = 0;
+  std::uint32_t packedTime = 0;
+  std::uint32_t size = 0;
 };
 
 inline constexpr std::size_t kVolumeLabelLength = 11;

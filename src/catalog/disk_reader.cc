@@ -129,6 +129,9 @@ std::unique_ptr<FileEntry> DiskReader::newEntry(const platform::SearchResult& fo
   if (!splitFileName(found.name, entry->name, entry->ext)) splitCut(found.name, entry->name, entry->ext);
   entry->isDirectory = (found.attr & platform::attr::kDirectory) != 0;
   if (!entry->isDirectory) entry->timestamp = found.time;
+  entry->attributes = found.attr;
+  entry->packedTime = found.time;
+  entry->size = entry->isDirectory ? 0 : found.size;
   return entry;
 }
 

@@ -162,6 +162,10 @@ void CommentsFile::carryOver(const PageChain& restored) {
 void CommentsFile::restoreComments() {
   platform::DosFile file = enterFileName(kRestoreCommentsHelp, false);
   if (messageBox_.errorShown || !file.isOpen()) return;
+  restoreCommentsFrom(file);
+}
+
+void CommentsFile::restoreCommentsFrom(platform::DosFile& file) {
   PageChain restored;
   if (readChain(file, restored)) carryOver(restored);
   LabelList::freeLabelList(restored);

@@ -97,6 +97,9 @@ class CommentsFile {
   // page cannot be had ("Memory is full, operation cannot proceed"), or the
   // file is empty (no message). The chain read is always freed.
   void restoreComments();
+  // restoreComments's work on a file already open for reading, for a run
+  // that names the file itself (qlb label and IMAGE.cmt); the file is closed.
+  void restoreCommentsFrom(platform::DosFile& file);
 
  private:
   // Reads the whole file into chain; false (a message shown, except for an

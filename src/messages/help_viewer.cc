@@ -13,8 +13,6 @@ namespace {
 constexpr int kBottomRow = 25;
 constexpr int kFieldColumn = 16;
 constexpr int kFieldWidth = 3;
-constexpr std::string_view kHelpExtension = "hlp";
-constexpr std::string_view kInstructionsExtension = "ins";
 
 // The page-number field ends on these; F1 is not among them, so the editor
 // beeps at it.
@@ -38,7 +36,8 @@ HelpViewer::HelpViewer(platform::Screen& screen, ui::Keyboard& keyboard, ui::Lin
       lineEditor_(lineEditor),
       messageBox_(messageBox),
       colors_(currentColors),
-      reader_(dos, messageBox) {
+      reader_(dos, messageBox),
+      dos_(dos) {
   whole_.cells.resize(platform::CellGrid::kCellCount);
 }
 
@@ -144,7 +143,7 @@ void HelpViewer::run(std::string_view topic) {
 
 // The first index line that begins with the topic and a blank decides.
 HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
-  if (!reader_.open(platform::forceExtension(programPath_, kHelpExtension))) return Lookup::Failed;
+  if (!reader_.open(helpFileName_)) return Lookup::Failed;
   if (!reader_.seekEntry(0)) return Lookup::Failed;
   std::string line;
   while (!reader_.atEntryEnd()) {
@@ -176,7 +175,7 @@ HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
 // Reached when the index has no usable line for the topic, and by F1 in help.
 bool HelpViewer::openInstructions() {
   if (!reader_.close()) return false;
-  if (!reader_.open(platform::forceExtension(programPath_, kInstructionsExtension))) return false;
+  if (!reader_.open(instructionsFileName_)) return false;
   mode_ = Mode::Instructions;
   first_ = 0;
   last_ = reader_.entryCount() - 1;  // open refuses a count of 0

@@ -32,8 +32,14 @@ class HelpViewer final : public HelpOpener {
   static constexpr std::string_view kBadFileMessage = HelpFileReader::kBadFileMessage;
 
   // The program's own file (empty when it was not found); the help file is
-  // this path with the extension "hlp", the instructions with "ins".
-  void setProgramPath(std::string_view programPath) { programPath_ = programPath; }
+  // this path with the extension "hlp", the instructions with "ins", beside
+  // the program or else in its share directory (companionFileName).
+  // Both names are settled here, when the program has found itself.
+  void setProgramPath(std::string_view programPath) {
+    programPath_ = programPath;
+    helpFileName_ = dos_.companionFileName(programPath_, "hlp");
+    instructionsFileName_ = dos_.companionFileName(programPath_, "ins");
+  }
   const std::string& programPath() const { return programPath_; }
 
   bool helpActive() const override { return active_; }
@@ -73,6 +79,9 @@ class HelpViewer final : public HelpOpener {
   const ui::ColorSet& colors_;
   std::string programPath_;
   HelpFileReader reader_;
+  platform::DosServices& dos_;
+  std::string helpFileName_;
+  std::string instructionsFileName_;
   platform::SavedWindow whole_;
   bool active_ = false;
 

@@ -26,6 +26,7 @@ constexpr std::string_view kHelpTopic = "Err";
 
 void MessageBox::showMessage(std::string_view text) {
   text = text.substr(0, std::min(text.size(), kMaxMessage));
+  lastMessage_ = text;
   const int w = std::max(static_cast<int>(text.size()), kTextArea);
   const int left = (78 - w) / 2;
   const int right = left + w + 3;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_services.h"
@@ -40,6 +41,9 @@ class MessageBox {
   bool errorShown = false;
   // The result last taken by checkIoResult; 0 at start.
   std::uint16_t lastIoError = 0;
+  // The text of the last box shown, as cut for it; empty at start. A run
+  // with no screen reports its failures from it.
+  const std::string& lastMessage() const { return lastMessage_; }
 
   // F1 in a box opens help on "Err" through opener (not owned; null for
   // none, when F1 just keeps the box waiting).
@@ -73,6 +77,7 @@ class MessageBox {
   platform::DosServices& dos_;
   const ui::ColorSet& colors_;
   HelpOpener* helpOpener_ = nullptr;
+  std::string lastMessage_;
 };
 
 }  // namespace messages

@@ -79,6 +79,15 @@ int CommandLine::logicalDriveCount() const {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments, const EnvironmentLookup& environment,
                              const PathExists& exists, std::string_view currentDirectory) {
   CommandLine result;
+  if (!arguments.empty()) {
+    for (const Subcommand& subcommand : kSubcommands) {
+      if (arguments[0] != subcommand.name) continue;
+      result.action = CommandLine::Action::Subcommand;
+      result.subcommand = arguments[0];
+      result.subcommandArguments.assign(arguments.begin() + 1, arguments.end());
+      return result;
+    }
+  }
   Mappings given;
   std::vector<std::string> paths;
   bool optionsEnded = false;
@@ -195,11 +204,26 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 }
 
 std::string usageText() {
-  return "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
-         "           [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n"
-         "       qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png\n"
-         "       qlb --help | --version\n";
+  std::string text = "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
+                     "           [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n";
+  for (const Subcommand& subcommand : kSubcommands)
+    text += "       qlb " + std::string(subcommand.name) + " " + std::string(subcommand.synopsis) + "\n";
+  return text + "       qlb --help | --version\n";
 }
+
+namespace {
+
+std::string subcommandHelp() {
+  std::string text = "\nSubcommands (a first argument of that name; a file so named is ./NAME):\n";
+  for (const Subcommand& subcommand : kSubcommands) {
+    std::string line = "  " + std::string(subcommand.name);
+    line.resize(22, ' ');
+    text += line + std::string(subcommand.summary) + "\n";
+  }
+  return text + "Each takes --help for its own options.\n";
+}
+
+}  // namespace
 
 std::string helpText() {
   return usageText() +
@@ -226,12 +250,14 @@ std::string helpText() {
          "win over them. Unmapped, C: is the current directory, A: and B: are\n"
          "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
          "each port writes to a file of its name in the current directory\n"
-         "(LPT1.PRN and so on).\n"
-         "\n"
-         "qlb render draws a captured byte stream as printer model N would print it,\n"
-         "as a PDF or PNG on label stock; qlb render --help tells more.\n";
+         "(LPT1.PRN and so on).\n" +
+         subcommandHelp();
 }
 
-std::string versionText() { return "qlb " + std::string(kProgramVersion) + "\n"; }
+std::string versionText() {
+  std::string text = "qlb " + std::string(kProgramVersion) + "\nsubcommands:";
+  for (const Subcommand& subcommand : kSubcommands) text += " " + std::string(subcommand.name);
+  return text + "\n";
+}
 
 }  // namespace platform

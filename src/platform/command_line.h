@@ -3,6 +3,7 @@
 //
 //   qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]
 //       [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]
+//   qlb label|catalog|render ARGUMENTS...
 //   qlb --help | --version
 //
 // Pure: the environment, the existence of the floppy devices and the current
@@ -23,12 +24,29 @@ namespace platform {
 
 inline constexpr std::array<std::string_view, 5> kPortNames = {"LPT1", "LPT2", "LPT3", "COM1", "COM2"};
 
+// The subcommands, which draw no screen: a first argument that is one of
+// these names runs it (a file of that name is reached as ./NAME).
+struct Subcommand {
+  std::string_view name;
+  std::string_view synopsis;  // what follows the name in the usage
+  std::string_view summary;   // one line of the help
+};
+inline constexpr std::array<Subcommand, 3> kSubcommands = {{
+    {"label", "[OPTIONS] IMAGE...", "print the labels of many images in one job"},
+    {"catalog", "[--json|--csv] [-o FILE] IMAGE...", "export the catalogue of many images"},
+    {"render", "STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png",
+     "draw a captured printer stream as printer model N prints it, on label stock"},
+}};
+
 struct CommandLine {
-  enum class Action { Run, Help, Version, Error };
+  enum class Action { Run, Help, Version, Error, Subcommand };
 
   Action action = Action::Run;
   // With Action::Error: what was wrong, one line without the program name.
   std::string error;
+  // With Action::Subcommand: its name and the arguments after it, untouched.
+  std::string subcommand;
+  std::vector<std::string> subcommandArguments;
   // The host path of each drive A: (index 0) to E:; empty when unmapped.
   std::array<std::string, DriveMap::kMaxDrives> drives;
   // The target of each port in kPortNames order: a path, or "|" and a command.
@@ -55,7 +73,9 @@ struct CommandLine {
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
 using PathExists = std::function<bool(const std::string& path)>;
 
-// Parses arguments (without the program name). In order of strength: the
+// Parses arguments (without the program name). A first argument that names
+// a subcommand answers Action::Subcommand with the rest unparsed. Otherwise,
+// in order of strength: the
 // options and positional PATHs (the k-th PATH maps drive k); the variables
 // QLB_DRIVE_A..QLB_DRIVE_E and QLB_LPT1..QLB_LPT3, QLB_COM1, QLB_COM2 (an
 // empty one counts as unset); then the defaults: C: the current directory,
@@ -67,11 +87,12 @@ using PathExists = std::function<bool(const std::string& path)>;
 CommandLine parseCommandLine(const std::vector<std::string>& arguments, const EnvironmentLookup& environment,
                              const PathExists& exists, std::string_view currentDirectory);
 
-// The usage lines, each ending in a line feed.
+// The usage lines, each ending in a line feed; the subcommands among them.
 std::string usageText();
 // The usage followed by what the options and variables do.
 std::string helpText();
-// "qlb ", kProgramVersion and a line feed ("qlb 0.1.0").
+// "qlb ", kProgramVersion and a line feed ("qlb 0.1.0"), then a line naming
+// the subcommands ("subcommands: label catalog render").
 std::string versionText();
 
 }  // namespace platform

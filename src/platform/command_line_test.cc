@@ -149,10 +149,40 @@ TEST(CommandLineTest, HelpAndVersionAnswerWhenReached) {
   EXPECT_EQ(s.parse({"--help"}).action, Action::Help);
   EXPECT_EQ(s.parse({"a.img", "--version", "--bogus"}).action, Action::Version);
   EXPECT_EQ(s.parse({"--bogus", "--help"}).action, Action::Error);
-  EXPECT_EQ(versionText(), "qlb 0.1.0\n");
+  EXPECT_EQ(versionText(), "qlb 0.1.0\nsubcommands: label catalog render\n");
   EXPECT_TRUE(helpText().starts_with(usageText()));
   EXPECT_NE(helpText().find("QLB_DRIVE_A"), std::string::npos);
   EXPECT_NE(usageText().find("qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]"), std::string::npos);
+  for (const char* line : {"qlb label [OPTIONS] IMAGE...", "qlb catalog [--json|--csv] [-o FILE] IMAGE...",
+                           "qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png"})
+    EXPECT_NE(usageText().find(line), std::string::npos) << line;
+}
+
+// A first argument naming a subcommand hands the rest to it untouched; the
+// same name anywhere else, or as ./NAME, is a drive path as before.
+TEST(CommandLineTest, FirstArgumentNamingASubcommandRunsIt) {
+  Surroundings s;
+  const CommandLine label = s.parse({"label", "--size", "3.5", "--bogus", "a.img"});
+  EXPECT_EQ(label.action, Action::Subcommand);
+  EXPECT_EQ(label.subcommand, "label");
+  EXPECT_EQ(label.subcommandArguments, (std::vector<std::string>{"--size", "3.5", "--bogus", "a.img"}));
+  EXPECT_EQ(s.parse({"catalog"}).subcommand, "catalog");
+  EXPECT_TRUE(s.parse({"catalog"}).subcommandArguments.empty());
+  EXPECT_EQ(s.parse({"render", "x"}).action, Action::Subcommand);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string driveA;
+  };
+  for (const Case& c : std::vector<Case>{{{"./label"}, "./label"},
+                                         {{"a.img", "catalog"}, "a.img"},
+                                         {{"--", "label"}, "label"},
+                                         {{"--drive", "A=render"}, "render"},
+                                         {{"Label"}, "Label"}}) {
+    const CommandLine line = s.parse(c.arguments);
+    EXPECT_EQ(line.action, Action::Run) << c.arguments[0];
+    EXPECT_EQ(line.drives[0], c.driveA) << c.arguments[0];
+  }
 }
 
 }  // namespace

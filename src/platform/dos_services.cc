@@ -265,6 +265,77 @@ int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
 
 // --- Files -------------------------------------------------------------------------
 
+std::optional<std::string> DosServices::environmentVariable(std::string_view name) {
+  const std::string block = environment_.environmentBlock();
+  const std::size_t end = std::string_view(block).find(std::string_view("\0\0", 2));
+  const std::string_view variables = std::string_view(block).substr(0, end == std::string_view::npos ? 0 : end + 1);
+  std::size_t at = 0;
+  while (at < variables.size()) {
+    const std::size_t stop = variables.find('\0', at);
+    const std::string_view variable = variables.substr(at, stop - at);
+    if (variable.size() > name.size() && variable.starts_with(name) && variable[name.size()] == '=')
+      return std::string(variable.substr(name.size() + 1));
+    if (stop == std::string_view::npos) break;
+    at = stop + 1;
+  }
+  return std::nullopt;
+}
+
+// Whether the file opens for reading, whatever the file-open mode: an
+// installed program's files are only readable to the user who runs it.
+bool DosServices::readableFile(std::string_view name) {
+  const FileAccess mode = fileOpenMode_;
+  fileOpenMode_ = FileAccess::ReadOnly;
+  const bool found = fileExists(name);
+  fileOpenMode_ = mode;
+  return found;
+}
+
+std::string DosServices::companionFileName(std::string_view programPath, std::string_view extension) {
+  if (programPath.empty()) return {};
+  const std::string beside = forceExtension(programPath, extension);
+  if (readableFile(beside)) return beside;
+  const std::string directory = justPathname(programPath);
+  const std::string file = beside.substr(directory.size());  // "\qlb.hlp" or "qlb.hlp"
+  std::string shared = addBackslash(directory) + "..\\share\\quillabel\\";
+  shared += file.starts_with('\\') || file.starts_with('/') ? file.substr(1) : file;
+  return readableFile(shared) ? shared : beside;
+}
+
+std::string DosServices::settingsFileName(std::string_view programPath) {
+  if (programPath.empty()) return {};
+  const std::string beside = forceExtension(programPath, "def");
+  std::string configHome;
+  if (const auto xdg = environmentVariable("XDG_CONFIG_HOME"); xdg && !xdg->empty()) {
+    configHome = *xdg;
+  } else if (const auto home = environmentVariable("HOME"); home && !home->empty()) {
+    configHome = *home + "/.config";
+  } else {
+    return beside;
+  }
+  std::string configured = configHome;
+  if (!configured.ends_with('/')) configured += '/';
+  configured += "quillabel/qlb.def";
+  std::string directory = justPathname(programPath);
+  std::string hostDirectory;
+  if (directory.empty()) {
+    hostDirectory = environment_.currentDirectory();
+  } else if (hostPathOf(directory, hostDirectory) != 0) {
+    return beside;
+  }
+  const bool configuredExists = readableFile(configured);
+  return configuredExists || !files_.directoryWritable(hostDirectory) ? configured : beside;
+}
+
+void DosServices::makeDirectoryFor(std::string_view name) {
+  const std::string directory = justPathname(name);
+  if (directory.empty()) return;
+  std::string host;
+  int result = hostPathOf(directory, host);
+  if (result == 0) result = files_.makeDirectories(host);
+  setPending(result);
+}
+
 bool DosServices::fileExists(std::string_view name) {
   if (name.empty()) return false;
   std::string host;

@@ -185,6 +185,28 @@ class DosServices {
   // fullName = name (also when the block has no end of its variables).
   bool searchPath(std::string_view name, std::string& fullName);
 
+  // The value of an environment variable as the block holds it, or none.
+  std::optional<std::string> environmentVariable(std::string_view name);
+
+  // The program's companion files, for the program whose own file is
+  // programPath (as searchPath found it). Empty when programPath is empty.
+  //
+  // companionFileName: programPath with its extension replaced when that
+  // file exists beside the program; otherwise the same name in
+  // ..\share\quillabel\ beside the program's directory (an installed
+  // program) when it exists there; otherwise the first, so a missing file
+  // is reported by the name beside the program.
+  std::string companionFileName(std::string_view programPath, std::string_view extension);
+  // settingsFileName: "qlb.def" in $XDG_CONFIG_HOME/quillabel/
+  // ($HOME/.config/quillabel/ when the variable is unset or empty, and
+  // neither when both are unset) whenever that file exists or the
+  // program's own directory cannot be written; otherwise the defaults file
+  // beside the program, programPath with its extension replaced by "def".
+  std::string settingsFileName(std::string_view programPath);
+  // Makes the directory a file of that name lies in, and the directories
+  // above it, when missing. The result is pending.
+  void makeDirectoryFor(std::string_view name);
+
   // The program's own file name is taken from the environment block only
   // when it ends within this many bytes: the longest text the program keeps
   // (DOS paths were shorter; Linux install paths often pass 100 bytes).
@@ -252,6 +274,7 @@ class DosServices {
 
  private:
   Drive* driveFor(int number, int& code) const;
+  bool readableFile(std::string_view name);
   void setPending(int code) {
     if (ioResult_ == 0) ioResult_ = code;
   }

@@ -749,3 +749,105 @@ TEST_F(DosFileTest, BytesReadAfterALineComeFromWhereTheLineEnded) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Real files, but no directory may be written: an installed program's
+// directory as an ordinary user meets it.
+class UnwritableDirectories final : public FileSystem {
+ public:
+  std::unique_ptr<File> open(const std::string& p, FileAccess a, int& r) override { return real.open(p, a, r); }
+  std::unique_ptr<File> create(const std::string& p, int& r) override { return real.create(p, r); }
+  int rename(const std::string& f, const std::string& t) override { return real.rename(f, t); }
+  int remove(const std::string& p) override { return real.remove(p); }
+  std::string resolveLinks(const std::string& p) override { return real.resolveLinks(p); }
+  bool directoryWritable(const std::string&) override { return false; }
+  int makeDirectories(const std::string& p) override { return real.makeDirectories(p); }
+  posix::PosixFileSystem real;
+};
+
+// The program installed as PREFIX/bin/qlb with PREFIX/share/quillabel beside
+// bin, and a configuration directory.
+struct Installed {
+  TempDirectory root;
+  std::string program = root.dosPath() + "\\bin\\qlb";
+  std::string configHome = root.file("config");
+  Installed() {
+    root.write("bin/qlb");
+    root.write("share/quillabel/qlb.prn");
+    root.write("share/quillabel/qlb.hlp");
+    root.write("bin/qlb.hlp");
+  }
+};
+
+TEST(CompanionFilesTest, BesideTheProgramFirstThenItsShareDirectory) {
+  Installed installed;
+  FixedEnvironment environment;
+  VirtualClock clock;
+  posix::PosixFileSystem files;
+  DriveMap drives;
+  DosServices dos(environment, clock, files, drives);
+  const std::string bin = installed.root.dosPath() + "\\bin\\";
+  EXPECT_EQ(dos.companionFileName(installed.program, "hlp"), bin + "qlb.hlp") << "beside the program wins";
+  const std::string shared = dos.companionFileName(installed.program, "prn");
+  EXPECT_EQ(shared, bin + "..\\share\\quillabel\\qlb.prn");
+  EXPECT_TRUE(dos.fileExists(shared));
+  EXPECT_EQ(dos.companionFileName(installed.program, "ins"), bin + "qlb.ins") << "missing: named beside the program";
+  EXPECT_EQ(dos.companionFileName("", "prn"), "");
+}
+
+TEST(CompanionFilesTest, SettingsUnderTheConfigurationDirectoryWhenThereOrWhenTheProgramsCannotBeWritten) {
+  Installed installed;
+  const std::string beside = installed.root.dosPath() + "\\bin\\qlb.def";
+  const std::string configured = installed.configHome + "/quillabel/qlb.def";
+  VirtualClock clock;
+  DriveMap drives;
+  struct Case {
+    std::vector<std::string> variables;
+    bool writable;
+    bool configuredExists;
+    std::string expected;
+  };
+  const std::string home = installed.root.file("home");
+  for (const Case& c : std::vector<Case>{
+           {{"XDG_CONFIG_HOME=" + installed.configHome}, true, false, beside},
+           {{"XDG_CONFIG_HOME=" + installed.configHome}, false, false, configured},
+           {{"XDG_CONFIG_HOME=" + installed.configHome}, true, true, configured},
+           {{"HOME=" + home}, false, false, home + "/.config/quillabel/qlb.def"},
+           {{"XDG_CONFIG_HOME=", "HOME=" + home}, false, false, home + "/.config/quillabel/qlb.def"},
+           {{}, false, false, beside},  // nowhere else to go
+       }) {
+    SCOPED_TRACE(c.expected + (c.writable ? " writable" : " read-only"));
+    if (c.configuredExists) installed.root.write("config/quillabel/qlb.def");
+    FixedEnvironment environment(c.variables);
+    posix::PosixFileSystem writable;
+    UnwritableDirectories readOnly;
+    FileSystem& files = c.writable ? static_cast<FileSystem&>(writable) : readOnly;
+    DosServices dos(environment, clock, files, drives);
+    EXPECT_EQ(dos.settingsFileName(installed.program), c.expected);
+    fs::remove_all(installed.configHome);
+  }
+}
+
+TEST(CompanionFilesTest, MakeDirectoryForMakesTheMissingDirectoriesOnce) {
+  TempDirectory root;
+  FixedEnvironment environment;
+  VirtualClock clock;
+  posix::PosixFileSystem files;
+  DriveMap drives;
+  DosServices dos(environment, clock, files, drives);
+  const std::string name = root.file("a/b/quillabel/qlb.def");
+  dos.makeDirectoryFor(name);
+  EXPECT_EQ(dos.takeIoResult(), 0);
+  EXPECT_TRUE(fs::is_directory(root.file("a/b/quillabel")));
+  EXPECT_EQ(fs::status(root.file("a/b/quillabel")).permissions() & fs::perms::all, fs::perms::owner_all);
+  dos.makeDirectoryFor(name);
+  EXPECT_EQ(dos.takeIoResult(), 0) << "a directory already there is no failure";
+  root.write("file");
+  dos.makeDirectoryFor(root.file("file/qlb.def"));
+  EXPECT_NE(dos.takeIoResult(), 0) << "a file in the way";
+}
+
+}  // namespace
+}  // namespace platform

@@ -54,6 +54,21 @@ class FileSystem {
   // (for a link to a missing file, the path opening it would create);
   // hostPath itself when it is no link or the links do not end.
   virtual std::string resolveLinks(const std::string& hostPath) = 0;
+  // Whether a file could be created in the directory hostPath (it exists
+  // and this process may write in it). A file system that cannot tell
+  // answers true, so the program's files stay beside it.
+  virtual bool directoryWritable(const std::string& hostPath) {
+    (void)hostPath;
+    return true;
+  }
+  // Makes the directory hostPath and every missing directory above it,
+  // each readable by its owner only; 0 when it is there afterwards. A file
+  // system that makes no directories answers 0 and leaves the failure to
+  // the create that follows.
+  virtual int makeDirectories(const std::string& hostPath) {
+    (void)hostPath;
+    return 0;
+  }
 };
 
 }  // namespace platform

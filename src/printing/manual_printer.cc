@@ -1,12 +1,12 @@
 #include "printing/manual_printer.h"
 
-#include "platform/text_routines.h"
 
 namespace printing {
 
 std::string ManualPrinter::manualFileName() const {
   if (programPath_.empty()) return {};
-  return platform::forceExtension(programPath_, kManualExtension);
+  // Beside the program, or in the share directory of an installed one.
+  return dos_.companionFileName(programPath_, kManualExtension);
 }
 
 void ManualPrinter::printManual() {

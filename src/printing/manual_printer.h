@@ -31,8 +31,10 @@ class ManualPrinter {
   ManualPrinter(const ManualPrinter&) = delete;
   ManualPrinter& operator=(const ManualPrinter&) = delete;
 
-  // The manual's file name: the program path with the extension "prn";
-  // empty when the program's own file was not found.
+  // The manual's file name: the program path with the extension "prn",
+  // beside the program or else in ..\share\quillabel\ beside its directory
+  // (DosServices::companionFileName); empty when the program's own file was
+  // not found.
   std::string manualFileName() const;
 
   // Prints the manual: Reset, TenCpi and SixLpi, then every line of the

@@ -11,7 +11,6 @@ namespace format = defaults_format;
 
 constexpr const char* kInvalidFile = "Invalid Default File -- Using standard defaults";
 constexpr const char* kShortWrite = "Default file not completely written";
-constexpr const char* kExtension = "def";
 
 }  // namespace
 
@@ -22,7 +21,7 @@ DefaultsFile::DefaultsFile(platform::DosServices& dos, messages::MessageBox& mes
     : dos_(dos), messageBox_(messageBox), colors_(colors), screenState_(screenState), programPath_(programPath),
       choices_(choices), codes_(codes), driveDiskSizes_(driveDiskSizes) {}
 
-std::string DefaultsFile::fileName() const { return platform::forceExtension(programPath_, kExtension); }
+std::string DefaultsFile::fileName() const { return dos_.settingsFileName(programPath_); }
 
 void DefaultsFile::loadDefaults() {
   // 1. The bounds, from the item counts the lists have now.
@@ -37,11 +36,16 @@ void DefaultsFile::loadDefaults() {
   dos_.resetDisks();
   const std::string name = fileName();
 
-  // 4. No file yet is no error.
+  // 4. No file yet is no error; nor is no directory for it yet under the
+  // configuration directory (an installed program before its first save).
+  // Beside the program the directory is there, so "Path not found" (a
+  // dangling link) is shown.
   platform::DosFile file = dos_.openForReading(name);
   const int opened = dos_.takeIoResult();
+  const bool configured = name != platform::forceExtension(programPath_, "def");
   if (opened != 0) {
-    if (opened != platform::dos::kFileNotFound) messageBox_.showIoError(static_cast<std::uint16_t>(opened));
+    if (opened != platform::dos::kFileNotFound && !(configured && opened == platform::dos::kPathNotFound))
+      messageBox_.showIoError(static_cast<std::uint16_t>(opened));
     messageBox_.errorShown = false;
     return;
   }
@@ -86,9 +90,15 @@ void DefaultsFile::saveDefaults(SaveErrors errors) {
   const std::string name = fileName();
 
   // 3. A temporary file beside the old one, which stays as it is until the
-  // new one is complete on the disk.
-  platform::DosFile file = dos_.createReplacement(name);
+  // new one is complete on the disk. The settings directory under the
+  // user's configuration directory is made on the first save.
+  dos_.makeDirectoryFor(name);
   int result = dos_.takeIoResult();
+  platform::DosFile file;
+  if (result == 0) {
+    file = dos_.createReplacement(name);
+    result = dos_.takeIoResult();
+  }
   bool shortWrite = false;
 
   if (result == 0) {

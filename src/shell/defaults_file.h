@@ -1,6 +1,7 @@
 // Loading the defaults file at start-up and saving it at shutdown: the
-// user's choices from one run to the next, in qlb.def beside the program
-// (byte layout in shell/defaults_format.h).
+// user's choices from one run to the next, in qlb.def beside the program or
+// in the user's configuration directory (byte layout in
+// shell/defaults_format.h).
 #pragma once
 
 #include <array>
@@ -56,14 +57,17 @@ class DefaultsFile {
   DefaultsFile(const DefaultsFile&) = delete;
   DefaultsFile& operator=(const DefaultsFile&) = delete;
 
-  // The file: programPath with its extension replaced by "def".
+  // The file: DosServices::settingsFileName of programPath (beside the
+  // program, or under the user's configuration directory for an installed
+  // program). Asked anew at each load and save.
   std::string fileName() const;
 
   // Reads the file and, only when all of it is valid, takes it over: every
   // list's remembered choice (lists 5, 6 and 7 set to 1), the drive sizes,
   // the custom codes, the colour set of list 16 (selected) and snowCheck
   // (on for choice 2 of list 17). Nothing is read with an empty programPath
-  // and nothing is shown when there is no file. Shows the error text of an
+  // and nothing is shown when there is no file (nor, under the configuration
+  // directory, a directory for it). Shows the error text of an
   // open that fails otherwise, "Invalid Default File -- Using standard
   // defaults" for a file of another size, a byte out of bounds or a code
   // block the printer codes refuse (and then changes nothing), and the text

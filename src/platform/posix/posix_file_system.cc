@@ -279,4 +279,22 @@ std::string PosixFileSystem::resolveLinks(const std::string& hostPath) {
   return hostPath;
 }
 
+bool PosixFileSystem::directoryWritable(const std::string& hostPath) {
+  struct stat info {};
+  const std::string directory = hostPath.empty() ? std::string(".") : hostPath;
+  return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(directory.c_str(), W_OK | X_OK) == 0;
+}
+
+int PosixFileSystem::makeDirectories(const std::string& hostPath) {
+  if (hostPath.empty()) return 0;
+  for (std::size_t slash = hostPath.find('/', 1);; slash = hostPath.find('/', slash + 1)) {
+    const std::string part = hostPath.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      return dosResultFromErrno(errno, FileOperation::Create);
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : dos::kPathNotFound;
+}
+
 }  // namespace platform::posix

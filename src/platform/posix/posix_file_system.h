@@ -44,6 +44,10 @@ class PosixFileSystem final : public FileSystem {
   int rename(const std::string& from, const std::string& to) override;
   int remove(const std::string& hostPath) override;
   std::string resolveLinks(const std::string& hostPath) override;
+  // access(W_OK | X_OK) on a directory.
+  bool directoryWritable(const std::string& hostPath) override;
+  // mkdir with mode 0700 for each missing directory.
+  int makeDirectories(const std::string& hostPath) override;
 };
 
 }  // namespace platform::posix

@@ -77,6 +77,8 @@ class FaultyFileSystem final : public FileSystem {
   }
 
   std::string resolveLinks(const std::string& hostPath) override { return real_.resolveLinks(hostPath); }
+  bool directoryWritable(const std::string& hostPath) override { return real_.directoryWritable(hostPath); }
+  int makeDirectories(const std::string& hostPath) override { return real_.makeDirectories(hostPath); }
 
  private:
   static constexpr std::size_t kCalls = 10;
