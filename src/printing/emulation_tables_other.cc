@@ -150,7 +150,7 @@ constexpr auto kDiablo = std::to_array<Command>({
 
 // Okidata Microline 84, 92, 93 and 182, 192 (Microline 92/93 user's manual:
 // ESC 8 and ESC 6 eight and six lines per inch, ESC % 9 n n/144 inch with n
-// up to 127; the Microline 3320's specification: ESC % 5 n feeds n/144
+// up to 127; the Microline 3320's command reference: ESC % 5 n feeds n/144
 // inch and returns the carriage, the eighth bit of n ignored): RS 10 CPI,
 // FS 12 CPI, GS 17.1 CPI (the 7/120-inch cell); ESC C and ESC D underline
 // on and off; ESC H emphasised, ESC T enhanced, ESC I ends both; ESC 0
