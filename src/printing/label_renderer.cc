@@ -25,19 +25,6 @@ constexpr double kUnderlineWidthPt = 0.7;
 
 double points(Units units) { return static_cast<double>(units) * 72.0 / static_cast<double>(kUnitsPerInch); }
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Code page 437 text as UTF-8, and where each character's bytes begin.
 std::string toUtf8(const std::string& text, std::vector<std::size_t>& starts) {
   std::string out;
@@ -45,7 +32,7 @@ std::string toUtf8(const std::string& text, std::vector<std::size_t>& starts) {
   for (char c : text) {
     starts.push_back(out.size());
     const char32_t glyph = platform::terminal::cp437ToUnicode(static_cast<std::uint8_t>(c));
-    appendUtf8(out, glyph == 0 || glyph == 0xA0 ? U' ' : glyph);
+    platform::terminal::appendUtf8(out, glyph == 0 || glyph == 0xA0 ? U' ' : glyph);
   }
   return out;
 }

@@ -9,24 +9,6 @@
 namespace shell {
 namespace {
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The length of the well-formed UTF-8 sequence at the start of bytes, or 0.
 std::size_t sequenceLength(std::string_view bytes) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
@@ -173,7 +155,8 @@ class CsvWriter final : public CatalogWriter {
 std::string utf8FromCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) appendUtf8(out, platform::terminal::cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  for (const char c : text)
+    platform::terminal::appendUtf8(out, platform::terminal::cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
 }
 
@@ -185,7 +168,7 @@ std::string utf8FromHostBytes(std::string_view bytes, bool& valid) {
     const std::size_t length = sequenceLength(bytes);
     if (length == 0) {
       valid = false;
-      appendUtf8(out, U'\uFFFD');
+      platform::terminal::appendUtf8(out, U'\uFFFD');
       bytes.remove_prefix(1);
     } else {
       out.append(bytes.substr(0, length));

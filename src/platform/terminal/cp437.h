@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::terminal {
 
@@ -25,5 +26,8 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t codePoint);
 // and blocks "#", accented letters their base letter where obvious, anything
 // else "?". ASCII characters stand for themselves; 0 and 255 are blanks.
 char asciiStandIn(std::uint8_t character);
+
+// Appends codePoint (at most U+10FFFF) to out in UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);
 
 }  // namespace platform::terminal
