@@ -253,13 +253,7 @@ int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   if (number != kCurrentDrive) return dos::kPathNotFound;
   std::string base = environment_.currentDirectory();
   if (base.empty()) return dos::kPathNotFound;
-  while (!dosName.empty() && isSeparator(dosName.front())) dosName.remove_prefix(1);
-  std::string rest(dosName);
-  std::replace(rest.begin(), rest.end(), '\\', '/');
-  if (rest.empty())
-    hostPath = std::move(base);
-  else
-    hostPath = base.ends_with('/') ? base + rest : base + '/' + rest;
+  hostPath = joinedHostPath(std::move(base), dosName);
   return 0;
 }
 

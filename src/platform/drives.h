@@ -21,6 +21,17 @@ struct DirectoryEntry {
   friend bool operator==(const DirectoryEntry&, const DirectoryEntry&) = default;
 };
 
+// The host path of below (names separated by "\\" or "/", leading
+// separators allowed) taken as it is typed inside the host directory base;
+// base itself when below names nothing.
+inline std::string joinedHostPath(std::string base, std::string_view below) {
+  while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.remove_prefix(1);
+  if (below.empty()) return base;
+  std::string rest(below);
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  return base.ends_with('/') ? base + rest : base + '/' + rest;
+}
+
 // Result codes are DOS codes: 0 success, 2 file not found, 3 path not found,
 // 5 access denied, 18 no more files / nothing found, 150-162 hardware failures.
 class Drive {
@@ -68,13 +79,7 @@ class Drive {
   virtual int hostPathFor(std::string_view below, std::string& hostPath) {
     std::string base = hostDirectory();
     if (base.empty()) return 3;
-    while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.remove_prefix(1);
-    std::string rest(below);
-    std::replace(rest.begin(), rest.end(), '\\', '/');
-    if (rest.empty())
-      hostPath = std::move(base);
-    else
-      hostPath = base.ends_with('/') ? base + rest : base + '/' + rest;
+    hostPath = joinedHostPath(std::move(base), below);
     return 0;
   }
 };
