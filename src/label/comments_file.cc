@@ -124,13 +124,8 @@ bool CommentsFile::readChain(platform::DosFile& file, PageChain& chain) {
     const bool ended = dos_.endOfFile(file);
     if (messageBox_.checkIoResult()) return false;
     if (ended) break;
-    platform::HeapCharge charge = platform::HeapCharge::take(heap_, kLabelPageBytes);
-    if (!charge) {
-      messageBox_.memoryFull();
-      return false;
-    }
-    auto page = std::make_unique<LabelPage>();
-    page->charge = std::move(charge);
+    std::unique_ptr<LabelPage> page = allocateLabelPage(heap_, messageBox_);
+    if (page == nullptr) return false;
     comments_format::Record record{};
     dos_.readRecord(file, record);
     if (messageBox_.checkIoResult()) return false;

@@ -30,14 +30,20 @@ bool isBlankText(std::string_view text) {
 
 void writeIntoLine(std::string& line, int column, std::string_view text) { writeAt(line, column, text); }
 
-bool LabelList::newLabelPage() {
-  platform::HeapCharge charge = platform::HeapCharge::take(heap_, kLabelPageBytes);
+std::unique_ptr<LabelPage> allocateLabelPage(platform::Heap& heap, messages::MessageBox& messageBox) {
+  platform::HeapCharge charge = platform::HeapCharge::take(heap, kLabelPageBytes);
   if (!charge) {
-    messageBox_.memoryFull();
-    return false;
+    messageBox.memoryFull();
+    return nullptr;
   }
   auto page = std::make_unique<LabelPage>();
   page->charge = std::move(charge);
+  return page;
+}
+
+bool LabelList::newLabelPage() {
+  std::unique_ptr<LabelPage> page = allocateLabelPage(heap_, messageBox_);
+  if (page == nullptr) return false;
 
   ++pageCount;
   page->number = pageCount;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ namespace label {
 // Bytes each page is charged to the heap: the size of its record in a
 // comments file.
 inline constexpr std::size_t kLabelPageBytes = 734;
+
+// A fresh page (nothing filled in) charged kLabelPageBytes to heap; none,
+// after "Memory is full, operation cannot proceed" (errorShown set), when
+// the heap refuses it.
+std::unique_ptr<LabelPage> allocateLabelPage(platform::Heap& heap, messages::MessageBox& messageBox);
 
 // Writes text over line from column (counting from 1) on, replacing what is
 // there; characters that would fall beyond the line's end are dropped, so a

@@ -34,13 +34,8 @@ constexpr std::array<std::string_view, 5> kThreeHalfFileLines = {
 
 std::unique_ptr<LabelPage> makeSampleLabel(platform::Heap& heap, messages::MessageBox& messageBox,
                                            const settings::Settings& settings, catalog::NameDateText& nameDateText) {
-  platform::HeapCharge charge = platform::HeapCharge::take(heap, kLabelPageBytes);
-  if (!charge) {
-    messageBox.memoryFull();
-    return nullptr;
-  }
-  auto page = std::make_unique<LabelPage>();
-  page->charge = std::move(charge);
+  std::unique_ptr<LabelPage> page = allocateLabelPage(heap, messageBox);
+  if (page == nullptr) return nullptr;
 
   const bool threeHalf = settings.labelSize == settings::LabelSize::ThreeHalfInch;
   const LabelLayout& layout = layoutFor(settings.labelSize);
