@@ -116,9 +116,10 @@ std::optional<LabelStock> parseStock(const std::vector<std::string>& w, std::str
   return std::nullopt;
 }
 
-}  // namespace
-
-void readStock(std::string_view text, std::string_view origin, std::vector<LabelStock>& stock, std::string& error) {
+// Calls take(lineNumber, line) for each line of text, counted from 1, with
+// what follows a "#" left out.
+template <typename Take>
+void forEachLine(std::string_view text, Take take) {
   int lineNumber = 0;
   std::size_t at = 0;
   while (at <= text.size()) {
@@ -127,13 +128,21 @@ void readStock(std::string_view text, std::string_view origin, std::vector<Label
     at = end + 1;
     ++lineNumber;
     if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    take(lineNumber, line);
+  }
+}
+
+}  // namespace
+
+void readStock(std::string_view text, std::string_view origin, std::vector<LabelStock>& stock, std::string& error) {
+  forEachLine(text, [&](int lineNumber, std::string_view line) {
     const std::vector<std::string> w = words(line);
-    if (w.empty()) continue;
+    if (w.empty()) return;
     std::string wrong;
     std::optional<LabelStock> entry = parseStock(w, wrong);
     if (!entry) {
       if (error.empty()) error = std::string(origin) + ":" + std::to_string(lineNumber) + ": " + wrong;
-      continue;
+      return;
     }
     const std::string key = lower(entry->name);
     const auto same = std::find_if(stock.begin(), stock.end(), [&](const LabelStock& s) { return lower(s.name) == key; });
@@ -142,7 +151,7 @@ void readStock(std::string_view text, std::string_view origin, std::vector<Label
     } else {
       stock.push_back(std::move(*entry));
     }
-  }
+  });
 }
 
 std::vector<LabelStock> builtInStock() {
@@ -162,28 +171,21 @@ std::optional<LabelStock> findStock(const std::vector<LabelStock>& stock, std::s
 
 RenderSettings readRenderSettings(std::string_view text, std::string& error) {
   RenderSettings settings;
-  int lineNumber = 0;
-  std::size_t at = 0;
-  auto fail = [&](const std::string& what) {
-    if (error.empty()) error = "line " + std::to_string(lineNumber) + ": " + what;
-  };
-  while (at <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    ++lineNumber;
-    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  forEachLine(text, [&](int lineNumber, std::string_view line) {
+    auto fail = [&](const std::string& what) {
+      if (error.empty()) error = "line " + std::to_string(lineNumber) + ": " + what;
+    };
     const std::size_t equals = line.find('=');
     const std::vector<std::string> before = words(line.substr(0, std::min(equals, line.size())));
-    if (before.empty() && equals == std::string_view::npos) continue;
+    if (before.empty() && equals == std::string_view::npos) return;
     if (equals == std::string_view::npos || before.size() != 1) {
       fail("expected KEY = VALUE");
-      continue;
+      return;
     }
     const std::vector<std::string> after = words(line.substr(equals + 1));
     if (after.size() != 1) {
       fail("expected one value after '='");
-      continue;
+      return;
     }
     const std::string& key = before[0];
     const std::string& value = after[0];
@@ -205,7 +207,7 @@ RenderSettings readRenderSettings(std::string_view text, std::string& error) {
     } else {
       fail("unknown key '" + key + "' (stock, start, offset-x, offset-y)");
     }
-  }
+  });
   return settings;
 }
 
