@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "printing/label_renderer.h"
-#include "printing/label_stock.h"
-#include "printing/printer_emulation.h"
+#include "render/label_renderer.h"
+#include "render/label_stock.h"
+#include "render/printer_emulation.h"
 
 namespace {
 
-using printing::EmulatedStream;
+using render::EmulatedStream;
 
 std::string padded(std::string text, std::size_t width) {
   text.resize(width, ' ');
@@ -55,7 +55,7 @@ void BM_EmulateThousandLabels(benchmark::State& state) {
   std::vector<std::size_t> starts;
   const std::vector<std::uint8_t> stream = labelStream(1000, starts);
   for (auto _ : state) {
-    EmulatedStream e = printing::emulate(printing::printerLanguage(6), stream, starts);
+    EmulatedStream e = render::emulate(render::printerLanguage(6), stream, starts);
     benchmark::DoNotOptimize(e);
   }
   state.counters["stream_bytes"] = static_cast<double>(stream.size());
@@ -65,14 +65,14 @@ BENCHMARK(BM_EmulateThousandLabels)->Unit(benchmark::kMillisecond);
 void BM_RenderThousandLabelsToPdf(benchmark::State& state) {
   std::vector<std::size_t> starts;
   const std::vector<std::uint8_t> stream = labelStream(1000, starts);
-  const printing::LabelStock stock = *printing::findStock(printing::builtInStock(), "avery-5196");
+  const render::LabelStock stock = *render::findStock(render::builtInStock(), "avery-5196");
   const std::string path = (std::filesystem::temp_directory_path() / ("qlb-bench-" + std::to_string(::getpid()) + ".pdf")).string();
   std::size_t pages = 0;
   for (auto _ : state) {
-    const EmulatedStream e = printing::emulate(printing::printerLanguage(6), stream, starts);
+    const EmulatedStream e = render::emulate(render::printerLanguage(6), stream, starts);
     std::string error;
-    const auto placed = printing::placeOnStock(e, stock, printing::RenderSettings{}, error);
-    if (!placed || !printing::renderPdf(*placed, path, error)) {
+    const auto placed = render::placeOnStock(e, stock, render::RenderSettings{}, error);
+    if (!placed || !render::renderPdf(*placed, path, error)) {
       state.SkipWithError(error.c_str());
       break;
     }

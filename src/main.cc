@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/catalog_command.h"
+#include "commands/label_command.h"
 #include "platform/command_line.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/dos_services.h"
@@ -24,15 +26,13 @@
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
-#include "shell/catalog_command.h"
-#include "shell/label_command.h"
 #include "settings/settings.h"
 #include "shell/program.h"
 #ifdef QLB_HAVE_RENDER
-#include "printing/label_renderer.h"
 #include "printing/printer_codes.h"
-#include "printing/render_command.h"
-#include "printing/render_port.h"
+#include "render/label_renderer.h"
+#include "render/render_command.h"
+#include "render/render_port.h"
 #endif
 
 namespace {
@@ -52,8 +52,8 @@ std::string programDirectory() {
 // "qlb render ...": the virtual printer, without a screen.
 int renderCommand(const std::vector<std::string>& arguments) {
 #ifdef QLB_HAVE_RENDER
-  const int status = printing::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
-  printing::releaseRendererCaches();
+  const int status = render::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  render::releaseRendererCaches();
   return status;
 #else
   (void)arguments;
@@ -91,9 +91,9 @@ std::atomic<bool> labelInterrupt{false};
 int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
   platform::posix::SystemClock clock;
   platform::posix::PosixFileSystem files;
-  const shell::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
+  const commands::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
   if (commandLine.subcommand == "catalog")
-    return shell::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
+    return commands::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
   if (commandLine.subcommand == "label") {
     // SIGINT stops the job at the next byte, as Esc does in the program, so
     // the port's job ends and the summary is written.
@@ -111,13 +111,13 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     std::uint8_t printer = settings::kDefaultPrinter;
 #ifdef QLB_HAVE_RENDER
     renders = true;
-    std::vector<printing::RenderPort*> renderPorts;
+    std::vector<render::RenderPort*> renderPorts;
 #endif
     const auto openPort = [&](int number, const std::string& target) -> std::unique_ptr<platform::PrinterPort> {
 #ifdef QLB_HAVE_RENDER
-      if (printing::isRenderTarget(target)) {
+      if (render::isRenderTarget(target)) {
         auto renderPort =
-            std::make_unique<printing::RenderPort>(target, printing::loadRenderSetup(programDirectory(), std::cerr));
+            std::make_unique<render::RenderPort>(target, render::loadRenderSetup(programDirectory(), std::cerr));
         renderPort->setCodeSetSource([&printer] { return printing::modelCodeSet(static_cast<int>(printer)); });
         renderPorts.push_back(renderPort.get());
         return renderPort;
@@ -128,15 +128,15 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     // What the virtual printer could not render, read while its ports exist.
     const auto jobEnded = [&] {
 #ifdef QLB_HAVE_RENDER
-      for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+      for (const render::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
 #endif
     };
-    const shell::LabelRun run{environment, platform::posix::environmentVariable, openPort,
+    const commands::LabelRun run{environment, platform::posix::environmentVariable, openPort,
                               labelInterrupt, renders, terminal, columns,
                               [&printer](std::uint8_t chosen) { printer = chosen; }, jobEnded};
-    const int status = shell::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+    const int status = commands::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
 #ifdef QLB_HAVE_RENDER
-    if (!renderPorts.empty()) printing::releaseRendererCaches();
+    if (!renderPorts.empty()) render::releaseRendererCaches();
 #endif
     return status;
   }
@@ -179,19 +179,19 @@ int main(int argc, char** argv) {
   platform::PortMap ports;
 #ifdef QLB_HAVE_RENDER
   // A target ending in .pdf or .png is the virtual printer.
-  std::vector<printing::RenderPort*> renderPorts;
+  std::vector<render::RenderPort*> renderPorts;
 #endif
   for (int port = 1; port <= platform::PortMap::kPorts; ++port) {
     const std::string& target = commandLine.ports[port - 1];
 #ifdef QLB_HAVE_RENDER
-    if (printing::isRenderTarget(target)) {
-      printing::RenderSetup setup = printing::loadRenderSetup(programDirectory(), std::cerr);
+    if (render::isRenderTarget(target)) {
+      render::RenderSetup setup = render::loadRenderSetup(programDirectory(), std::cerr);
       const platform::CommandLine::RenderOverrides& given = commandLine.render;
       if (!given.stock.empty()) setup.settings.stock = given.stock;
       if (given.start != 0) setup.settings.start = given.start;
       if (given.offsetXmm) setup.settings.offsetXmm = *given.offsetXmm;
       if (given.offsetYmm) setup.settings.offsetYmm = *given.offsetYmm;
-      auto renderPort = std::make_unique<printing::RenderPort>(target, std::move(setup));
+      auto renderPort = std::make_unique<render::RenderPort>(target, std::move(setup));
       renderPorts.push_back(renderPort.get());
       ports.map(port, std::move(renderPort));
       continue;
@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
                                 ports};
     shell::Program program(platform);
 #ifdef QLB_HAVE_RENDER
-    for (printing::RenderPort* renderPort : renderPorts)
+    for (render::RenderPort* renderPort : renderPorts)
       renderPort->setCodeSetSource([&program] { return printing::modelCodeSet(static_cast<int>(program.settings().printer)); });
 #endif
     status = program.run();
@@ -219,8 +219,8 @@ int main(int argc, char** argv) {
   }
 #ifdef QLB_HAVE_RENDER
   // What the virtual printer could not render, now that the terminal is back.
-  for (const printing::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
-  if (!renderPorts.empty()) printing::releaseRendererCaches();
+  for (const render::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+  if (!renderPorts.empty()) render::releaseRendererCaches();
 #endif
   // A signal ended the run: the program has shut down and the terminal is
   // back; the process now ends by that signal, so the parent sees it.

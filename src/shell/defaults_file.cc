@@ -7,7 +7,7 @@
 namespace shell {
 namespace {
 
-namespace format = defaults_format;
+namespace format = settings::defaults_format;
 
 constexpr const char* kInvalidFile = "Invalid Default File -- Using standard defaults";
 constexpr const char* kShortWrite = "Default file not completely written";

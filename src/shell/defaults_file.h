@@ -12,7 +12,7 @@
 #include "messages/message_box.h"
 #include "platform/dos_services.h"
 #include "platform/screen.h"
-#include "shell/defaults_format.h"
+#include "settings/defaults_format.h"
 #include "ui/current_colors.h"
 
 namespace shell {
@@ -53,7 +53,7 @@ class DefaultsFile {
  public:
   DefaultsFile(platform::DosServices& dos, messages::MessageBox& messageBox, ui::CurrentColors& colors,
                platform::ScreenState& screenState, const std::string& programPath, RememberedChoices& choices,
-               CustomCodeStore& codes, std::array<std::uint8_t, defaults_format::kDriveCount>& driveDiskSizes);
+               CustomCodeStore& codes, std::array<std::uint8_t, settings::defaults_format::kDriveCount>& driveDiskSizes);
   DefaultsFile(const DefaultsFile&) = delete;
   DefaultsFile& operator=(const DefaultsFile&) = delete;
 
@@ -89,7 +89,7 @@ class DefaultsFile {
   void saveDefaults(SaveErrors errors = SaveErrors::Shown);
 
  private:
-  void takeOver(const defaults_format::Contents& contents);
+  void takeOver(const settings::defaults_format::Contents& contents);
 
   platform::DosServices& dos_;
   messages::MessageBox& messageBox_;
@@ -98,7 +98,7 @@ class DefaultsFile {
   const std::string& programPath_;
   RememberedChoices& choices_;
   CustomCodeStore& codes_;
-  std::array<std::uint8_t, defaults_format::kDriveCount>& driveDiskSizes_;
+  std::array<std::uint8_t, settings::defaults_format::kDriveCount>& driveDiskSizes_;
 };
 
 }  // namespace shell

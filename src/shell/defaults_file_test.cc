@@ -130,7 +130,7 @@ TEST_F(DefaultsFileTest, AValidFileIsTakenOverWhole) {
   writeDefaults(changedFile());
   rig.defaults.loadDefaults();
   EXPECT_TRUE(messages().empty());
-  const defaults_format::ListBytes expected = {5, 6, 7, 5, 1, 1, 1, 1, 1, 2, 5, 18, 3, 4, 5, 4, 2};
+  const settings::defaults_format::ListBytes expected = {5, 6, 7, 5, 1, 1, 1, 1, 1, 2, 5, 18, 3, 4, 5, 4, 2};
   EXPECT_EQ(rig.choices.choices, expected) << "lists 5, 6 and 7 start at 1";
   EXPECT_EQ(rig.driveDiskSizes, (std::array<std::uint8_t, 5>{2, 1, 2, 0, 1}));
   EXPECT_EQ(rig.colors.colorSetChoice(), 4);
@@ -176,7 +176,7 @@ TEST_P(DefaultsFileRefusalTest, ShowsTheMessageAndTakesNothing) {
   EXPECT_EQ(rig.driveDiskSizes, (std::array<std::uint8_t, 5>{}));
   EXPECT_EQ(rig.colors.colorSetChoice(), ui::kSingleColorSet);
   EXPECT_TRUE(rig.screen.state().snowCheck);
-  EXPECT_EQ(rig.codes.block, defaults_format::CodeArea{});
+  EXPECT_EQ(rig.codes.block, settings::defaults_format::CodeArea{});
   EXPECT_FALSE(rig.messageBox.errorShown) << "a complaint about the file aborts nothing after it";
 }
 
@@ -284,7 +284,7 @@ TEST_F(DefaultsFileTest, ARoundTripKeepsEveryChoiceButListsFiveSixSeven) {
   next.programPath = rig.programPath;
   next.defaults.loadDefaults();
   EXPECT_TRUE(next.messages.texts.empty());
-  const defaults_format::ListBytes expected = {3, 2, 4, 1, 1, 1, 1, 1, 1, 2, 3, 14, 2, 3, 4, 5, 1};
+  const settings::defaults_format::ListBytes expected = {3, 2, 4, 1, 1, 1, 1, 1, 1, 2, 3, 14, 2, 3, 4, 5, 1};
   EXPECT_EQ(next.choices.choices, expected);
   EXPECT_EQ(next.driveDiskSizes, rig.driveDiskSizes);
   EXPECT_EQ(next.colors.colorSetChoice(), 5);

@@ -27,7 +27,7 @@
 namespace shell::testing {
 
 // The item counts of lists 1..17.
-inline constexpr defaults_format::ListBytes kItemCounts = {5, 6, 7, 5, 2, 11, 2, 1, 1, 2, 5, 18, 3, 4, 5, 5, 2};
+inline constexpr settings::defaults_format::ListBytes kItemCounts = {5, 6, 7, 5, 2, 11, 2, 1, 1, 2, 5, 18, 3, 4, 5, 5, 2};
 
 // The pick lists' counts and remembered choices: every choice 1 but the
 // printer's, 10, as at module initialisation.
@@ -35,14 +35,14 @@ class FakeChoices final : public RememberedChoices {
  public:
   FakeChoices() {
     choices.fill(1);
-    choices[defaults_format::kPrinterList - 1] = 10;
+    choices[settings::defaults_format::kPrinterList - 1] = 10;
   }
   std::uint8_t itemCount(int list) const override { return counts[index(list)]; }
   std::uint8_t choice(int list) const override { return choices[index(list)]; }
   void setChoice(int list, std::uint8_t value) override { choices[index(list)] = value; }
 
-  defaults_format::ListBytes counts = kItemCounts;
-  defaults_format::ListBytes choices{};
+  settings::defaults_format::ListBytes counts = kItemCounts;
+  settings::defaults_format::ListBytes choices{};
 
  private:
   static std::size_t index(int list) { return static_cast<std::size_t>(list - 1); }
@@ -56,7 +56,7 @@ class FakeCodes final : public CustomCodeStore {
 
   bool loadCustomCodes(std::uint8_t printerChoice, std::span<const std::uint8_t, 256> area) override {
     ++loads;
-    if (printerChoice != defaults_format::kConfiguredPrinter) return true;
+    if (printerChoice != settings::defaults_format::kConfiguredPrinter) return true;
     if (outOfMemory || area[0] == kMalformedMark) return false;
     std::copy(area.begin(), area.end(), block.begin());
     return true;
@@ -66,7 +66,7 @@ class FakeCodes final : public CustomCodeStore {
     std::copy(block.begin(), block.end(), area.begin());
   }
 
-  defaults_format::CodeArea block{};
+  settings::defaults_format::CodeArea block{};
   bool outOfMemory = false;
   int loads = 0;
   int stores = 0;
@@ -117,7 +117,7 @@ struct DefaultsRig {
   messages::MessageBox messageBox{screen, keyboard, dos, colors.currentColors()};
   FakeChoices choices;
   FakeCodes codes;
-  std::array<std::uint8_t, defaults_format::kDriveCount> driveDiskSizes{};
+  std::array<std::uint8_t, settings::defaults_format::kDriveCount> driveDiskSizes{};
   std::string programPath;
   DefaultsFile defaults{dos, messageBox, colors, screen.state(), programPath, choices, codes, driveDiskSizes};
 };

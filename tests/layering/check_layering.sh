@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Fails when a source folder includes a header of a folder it may not use.
 # The folders build on each other one way:
-#   platform <- ui <- messages <- catalog <- label <- printing <- shell,
-# with settings a leaf below catalog. A lower folder reaches a higher one only
+#   platform <- ui <- messages <- catalog <- label <- printing <- render
+#                                                    printing <- shell <- commands
+# with settings a leaf below catalog: the virtual printer (render), the
+# interactive program (shell) and the screenless subcommands (commands) are
+# rooms of their own, and neither the program nor the subcommands reach into
+# the virtual printer; main.cc joins them. A lower folder reaches a higher one only
 # through a narrow interface it is handed after construction.
 # Usage: check_layering.sh SRC_DIR
 set -euo pipefail
@@ -16,7 +20,9 @@ declare -A allowed=(
   [catalog]="platform ui messages settings catalog"
   [label]="platform ui messages settings catalog label"
   [printing]="platform ui messages settings catalog label printing"
+  [render]="platform ui messages settings catalog label printing render"
   [shell]="platform ui messages settings catalog label printing shell"
+  [commands]="platform ui messages settings catalog label printing shell commands"
 )
 
 failures=0

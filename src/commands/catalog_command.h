@@ -1,0 +1,39 @@
+// qlb catalog [--json|--csv] [-o FILE] [--jobs N] IMAGE...
+// The catalogue of every image, exported as JSON or CSV, with no screen.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/batch_session.h"
+
+namespace commands {
+
+inline constexpr int kBatchAllDone = 0;
+inline constexpr int kBatchSomeFailed = 1;
+inline constexpr int kBatchUsageError = 2;
+
+// The usage lines of the subcommand, each ending in a line feed.
+std::string catalogUsage();
+
+// Runs the subcommand over arguments (those after "catalog"). The document
+// goes to out, or to the file -o names (created or truncated once the
+// arguments are good; never one of the images). Each image that cannot be
+// read is reported on err as "qlb catalog: PATH: REASON" and left out.
+// Answers 0 when every image was catalogued, 1 when some were not (or the
+// output could not be written), 2 for a usage error (with the usage on err).
+int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
+               std::ostream& err);
+
+// The path as one line of a message: control bytes, a backslash and bytes
+// that are not UTF-8 written as C escapes (\n, \t, \\, \xNN).
+std::string printablePath(std::string_view path);
+
+// --jobs N: the number of worker threads, 1 to 1024; 0 when value is no such number.
+unsigned parseJobs(std::string_view value);
+// The default number of workers: the machine's cores.
+unsigned defaultJobs();
+
+}  // namespace commands

@@ -1,0 +1,56 @@
+// qlb label [OPTIONS] IMAGE...
+// The labels of many images, read in parallel and composed with the
+// settings in force, printed in one job in the order given; no screen.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "commands/batch_session.h"
+#include "platform/environment.h"
+#include "platform/printer_port.h"
+
+namespace commands {
+
+std::string labelUsage();
+
+// What the subcommand prints through and how it reports.
+struct LabelRun {
+  // The process's environment (the program's own file, the settings file,
+  // the port variables) and the ports: openPort(number, target) makes one.
+  platform::Environment& environment;
+  // The value of an environment variable (QLB_LPT1 and so on), or none.
+  std::function<std::optional<std::string>(std::string_view)> variable;
+  std::function<std::unique_ptr<platform::PrinterPort>(int number, const std::string& target)> openPort;
+  // Set by SIGINT: the job stops cleanly at the next byte.
+  const std::atomic<bool>& interrupt;
+  // Whether openPort renders a target ending in .pdf or .png (the virtual
+  // printer: one document for the whole job). When it does not, such a
+  // target is refused rather than filled with printer bytes.
+  bool rendersDocuments = false;
+  // Whether err is a terminal (a progress bar) and how wide it is.
+  bool errIsTerminal = false;
+  int terminalColumns = 80;
+  // Told the printer model the job prints with, once the settings are
+  // loaded and before the first byte (a rendering port draws its codes).
+  std::function<void(std::uint8_t printer)> printerChosen;
+  // Called once the job has ended, while the ports openPort made still
+  // exist (a rendering port's own errors are read there).
+  std::function<void()> jobEnded;
+};
+
+inline constexpr int kLabelInterrupted = 130;
+
+// Runs the subcommand over arguments (those after "label"). Answers 0 when
+// every image was labelled, 1 when some could not be read or a printer
+// error ended the job, 2 for a usage error, 130 when interrupted.
+int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
+             std::ostream& out, std::ostream& err);
+
+}  // namespace commands
