@@ -20,12 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> stream(data + 1, size - 1);
   std::vector<std::size_t> starts;
   for (std::size_t at = 0; at < stream.size(); at += 97) starts.push_back(at);
-  const printing::EmulatedStream result = printing::emulate(printing::printerLanguage(set), stream, starts);
+  const render::EmulatedStream result = render::emulate(render::printerLanguage(set), stream, starts);
   std::size_t characters = 0;
-  for (const printing::TextRun& run : result.runs) {
+  for (const render::TextRun& run : result.runs) {
     characters += run.text.size();
     if (run.x < 0 || run.y < 0 || run.pitch <= 0 || run.y > result.endY) std::abort();
-    if (run.x + static_cast<printing::Units>(run.text.size()) * run.pitch > printing::inches(8, 1) + run.pitch) {
+    if (run.x + static_cast<render::Units>(run.text.size()) * run.pitch > render::inches(8, 1) + run.pitch) {
       std::abort();
     }
   }
@@ -36,12 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.labelTops[i] < result.labelTops[i - 1]) std::abort();
   }
   // Placing on a sheet and on tractor stock: pages, or a refusal.
-  static const std::vector<printing::LabelStock> stock = printing::builtInStock();
+  static const std::vector<render::LabelStock> stock = render::builtInStock();
   for (const char* name : {"avery-5196", "tractor-35"}) {
     std::string error;
-    const auto pages = printing::placeOnStock(result, *printing::findStock(stock, name), {}, error);
+    const auto pages = render::placeOnStock(result, *render::findStock(stock, name), {}, error);
     if (!pages && error.empty()) std::abort();
-    if (pages && pages->size() > static_cast<std::size_t>(printing::kMaxPages)) std::abort();
+    if (pages && pages->size() > static_cast<std::size_t>(render::kMaxPages)) std::abort();
   }
   return 0;
 }

@@ -27,7 +27,7 @@
 
 namespace {
 
-namespace format = shell::defaults_format;
+namespace format = settings::defaults_format;
 using shell::testing::DefaultsRig;
 using shell::testing::FakeCodes;
 using shell::testing::kItemCounts;
