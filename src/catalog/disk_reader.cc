@@ -49,26 +49,27 @@ std::string volumeLabelOf(std::string_view found) {
 }  // namespace
 
 void DiskReader::readDrive(int drive) {
-  // 1. The drive check; a refused drive changes nothing at all.
+  // A refused drive changes nothing at all.
   if (drive < 1 || drive > kCatalogDrives || drive > dos_.numberOfDrives()) {
     messageBox_.showMessage("Invalid drive");
     return;
   }
-  // 2.
+  // The Read menu opens on this drive next time.
   if (readMenuChoice_ != nullptr) *readMenuChoice_ = static_cast<std::uint8_t>(drive);
-  // 3. Whatever a caller left in errorShown, this read tests it only for its
-  // own boxes.
+  // The old catalogue and label go. Whatever a caller left in errorShown,
+  // this read tests it only for its own boxes.
   messageBox_.errorShown = false;
   directoryCut_ = false;
   if (rebuilder_ != nullptr) rebuilder_->discardLabel();
   catalog_.clearCatalog();
   catalog_.sequenceMode = false;
 
-  // 4.
+  // The disks are reset before the drive is read.
   const std::string driveText{driveLetter(drive), ':'};
   fixSingleFloppyDrive(driveText);
 
-  // 5-7.
+  // Capacity and free space; the first good read of a drive tells its
+  // diskette size.
   const std::int32_t capacity = dos_.diskSize(drive);
   catalog_.bytesFree = dos_.diskFree(drive);
   std::uint8_t& diskSize = catalog_.driveDiskSizes[static_cast<std::size_t>(drive - 1)];
@@ -78,14 +79,15 @@ void DiskReader::readDrive(int drive) {
     diskSize = capacity == k720KCapacity || capacity == k144MCapacity ? kThreeHalfInch : kFiveQuarterInch;
   }
 
-  // 8. A drive whose size is still unknown (a failed first read) leaves
+  // A drive whose size is still unknown (a failed first read) leaves
   // catalogDrive and the label size as they were.
   if (diskSize != 0) {
     catalog_.catalogDrive = static_cast<std::uint8_t>(drive);
     settings_.labelSize = static_cast<settings::LabelSize>(diskSize);
   }
 
-  // 9.
+  // The directory tree is listed, and the label takes the volume label
+  // for its title.
   if (!messageBox_.errorShown) {
     catalog_.bytesUsed = capacity - catalog_.bytesFree;
     std::string path = driveText;
@@ -94,13 +96,13 @@ void DiskReader::readDrive(int drive) {
     catalog_.labelTitle = catalog_.volumeLabel.substr(0, kLabelTitleLength);
   }
 
-  // 10. A read ends with a complete catalogue or an empty one.
+  // A read ends with a complete catalogue or an empty one.
   if (messageBox_.errorShown)
     catalog_.clearCatalog();
   else if (directoryCut_)
     messageBox_.showMessage(kTooManyEntriesMessage);
 
-  // 11.
+  // The label is composed anew from what the read left.
   messageBox_.errorShown = false;
   if (rebuilder_ != nullptr) rebuilder_->composeLabel();
 }
@@ -136,11 +138,12 @@ std::unique_ptr<FileEntry> DiskReader::newEntry(const platform::SearchResult& fo
 }
 
 void DiskReader::scanDirectory(FileEntry& directory, std::string& path) {
-  // 1.
+  // The path is cut back to this length after each subdirectory.
   const std::size_t pathLength = path.size();
   const bool isRoot = pathLength == 2;  // "A:"
 
-  // 2-3. Each level keeps its own search, so the searches of the levels
+  // Every entry of this directory is listed before any subdirectory is
+  // entered. Each level keeps its own search, so the searches of the levels
   // above stay where they were.
   platform::SearchResult found;
   dos_.findFirst(path + std::string(kAllEntries), platform::attr::kAnyEntry, found);
@@ -170,7 +173,7 @@ void DiskReader::scanDirectory(FileEntry& directory, std::string& path) {
     dos_.findNext(found);
   }
 
-  // 4. The listing is complete; now the subdirectories, depth-first in
+  // The listing is complete; now the subdirectories, depth-first in
   // list order.
   for (const std::unique_ptr<FileEntry>& entry : directory.children) {
     if (!entry->isDirectory) continue;

@@ -31,8 +31,8 @@ inline constexpr std::array<std::string_view, 12> monthAbbreviations = {
 // (major * 256 + minor): no record or major below 2, the defaults; 2 or
 // above, the date format word at offset 0; with 2 exactly, the thousands
 // separator at offset 4 and the date separator "." when the date format is
-// 1; with 3 or above, the thousands, date and time separators at offsets 7,
-// 11 and 13.
+// 1; with 3 or above, the thousands, date and time separators at offsets
+// 7, 11 and 13.
 CountryFormat countryFormatFrom(const std::optional<platform::CountryRecord>& record, std::uint16_t dosVersion);
 
 // Splits at the first ".": the text before it is the name, everything after

@@ -37,23 +37,23 @@ std::string& SequenceForm::field(int k) { return pickLists_.sequenceFields.at(st
 int SequenceForm::currentField() const { return pickLists_.list(kSequenceList).choice; }
 
 void SequenceForm::makeSequence() {
-  // 1.
+  // The numbers in force and the fields as they stand, for Esc to put back.
   pendingFirst_ = catalog_.sequence.firstNumber;
   pendingLast_ = catalog_.sequence.lastNumber;
   std::array<std::string, kSequenceFields> saved;
   for (int k = 1; k <= kSequenceFields; ++k) saved[static_cast<std::size_t>(k - 1)] = field(k);
 
-  // 2.
+  // The date and time fields start from now.
   nameDateText_.makeDateTimeText();
   field(kDateField) = platform::padRight(nameDateText_.dateText.substr(0, kFieldWidth), kFieldWidth);
   field(kTimeField) = platform::padRight(nameDateText_.timeText.substr(0, kFieldWidth), kFieldWidth);
 
-  // 3.
+  // The form opens on the title field.
   ui::PickList& list = pickLists_.list(kSequenceList);
   list.choice = kTitleField;
   if (!pickLists_.openPickList(list)) return;
 
-  // 4.
+  // Each field is edited until Esc abandons the form or F10 accepts it.
   int cursor = 1;
   for (;;) {
     const int k = currentField();
@@ -94,7 +94,6 @@ void SequenceForm::makeSequence() {
   }
 }
 
-// 5.
 void SequenceForm::accept() {
   // A disk label's comments have nothing to do with the sequence; a sequence
   // shown already keeps its pages for the composer to rebuild.

@@ -25,10 +25,12 @@ bool newVolumeLabel(std::string_view field, std::string& label) {
 
 void VolumeRename::renameVolume() {
   const int drive = catalog_.catalogDrive;
-  // 1.
+  // The disks are reset before the label is looked at.
   diskReader_.fixSingleFloppyDrive(std::string{driveLetter(drive), ':'});
 
-  // 2-7. The cursor stays where it was across help and a refused label.
+  // The new label is edited until it holds only legal characters, or Esc
+  // abandons the rename. The cursor stays where it was across help and a
+  // refused label.
   std::string field = platform::padRight(catalog_.volumeLabel.substr(0, kVolumeLabelLength), kLabelWidth);
   int cursor = 1;
   std::string label;
@@ -47,7 +49,7 @@ void VolumeRename::renameVolume() {
     field = platform::padRight(label, kLabelWidth);
   }
 
-  // 8-10. The drive's find answers 18 when the disk has no label; any other
+  // The drive's find answers 18 when the disk has no label; any other
   // failure means the disk could not be looked at, and writing to it blind
   // (or reporting a removed label that was never seen) would be wrong.
   std::string oldLabel;
@@ -59,8 +61,8 @@ void VolumeRename::renameVolume() {
   }
   const bool found = findResult == 0;
 
-  // 11-12. The drive layer names the existing label itself, so the old
-  // name needs no passing on.
+  // The label is deleted, renamed or created. The drive layer names the
+  // existing label itself, so the old name needs no passing on.
   bool success = true;
   if (label.empty()) {
     if (found) success = volumeLabelCall(dos_.deleteVolumeLabel(drive));
@@ -69,10 +71,11 @@ void VolumeRename::renameVolume() {
     success = found ? volumeLabelCall(dos_.renameVolumeLabel(drive, padded))
                     : volumeLabelCall(dos_.createVolumeLabel(drive, padded));
   }
-  // 13.
+  // A failure shown already ends the rename.
   if (messageBox_.errorShown) return;
 
-  // 14-15.
+  // A refused call shows the disk error; a done one resets the disks and
+  // shows the new label on the label, and in its title when it has none.
   if (!success) {
     showDiskError();
     return;

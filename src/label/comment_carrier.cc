@@ -182,7 +182,7 @@ std::optional<TextPosition> CommentCarrier::reflowComments(const PageChain& oldC
     return std::nullopt;
   }
 
-  // 1. A trailing page that held only the "Comments:" line goes; the block
+  // A trailing page that held only the "Comments:" line goes; the block
   // appends pages again as it needs them.
   bool shownFreed = false;
   bool redrawFreed = false;
@@ -193,7 +193,7 @@ std::optional<TextPosition> CommentCarrier::reflowComments(const PageChain& oldC
     --labels.pageCount;
   }
 
-  // 2. The output starts at the end of the file lines, on a full line, so the
+  // The output starts at the end of the file lines, on a full line, so the
   // first placement moves to where the new "Comments:" line stood.
   LabelPage& last = *labels.lastPage();
   last.commentLines = 0;
@@ -202,7 +202,7 @@ std::optional<TextPosition> CommentCarrier::reflowComments(const PageChain& oldC
   outLine_ = last.headerLines + last.fileLines;
   outColumn_ = last.width + 1;
 
-  // 3. The old block: every old page's lines after its file lines. Blank
+  // The old block: every old page's lines after its file lines. Blank
   // lines are written only when text follows them, so the block's trailing
   // blank lines (and the free lines of its last page) are not carried.
   int pendingBlanks = 0;

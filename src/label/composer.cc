@@ -53,12 +53,12 @@ void Composer::discardLabel() {
 }
 
 void Composer::composeLabel() {
-  // 1. The old chain lives on until its comments could have been carried over.
+  // The old chain lives on until its comments could have been carried over.
   PageChain oldChain = std::exchange(list_.chain, PageChain{});
   list_.pageCount = 0;
   currentPath_.clear();
 
-  // 2-3. Today's date and the header figures.
+  // Today's date and the header figures.
   nameDateText_.makeDateTimeText();
   if (static_cast<std::int64_t>(catalog_.bytesUsed) + catalog_.bytesFree == 0) {
     list_.usedText.clear();
@@ -71,17 +71,19 @@ void Composer::composeLabel() {
   }
 
   const LabelPage* oldFirst = oldChain.firstPage();
-  // 4.
+  // The first page; without room for it there is no label.
   if (list_.newLabelPage()) {
     LabelPage& first = *list_.firstPage();
     bool listed = true;
     if (catalog_.sequenceMode) {
-      // 5.
+      // A sequence: numbered from its first number to its last, the
+      // comments below the header.
       list_.pageCount = catalog_.sequence.lastNumber;
       first.number = catalog_.sequence.firstNumber;
       list_.commentsBelow = true;
     } else {
-      // 6.
+      // A disk: as many name columns as the format fits on a line, then the
+      // names.
       columnsPerLine_ = first.format == LabelFormat::MultipleColumns ? (first.width + 1) / kNameCell : 1;
       columnStride_ = columnsPerLine_ == 1 ? kNameCell : (first.width + 1 - kNameCell) / (columnsPerLine_ - 1);
       if (settings_.showFileNames) listed = listDirectory(catalog_.root);
@@ -100,7 +102,7 @@ void Composer::composeLabel() {
       else
         setCommentsBeside();
     } else if (list_.commentsBelow) {
-      // 7.
+      // A "Comments:" line on the first free line, the old comments after it.
       const int n = list_.nextFreeLine();
       if (n < 0) {
         list_.clearCommentArea();
@@ -122,7 +124,7 @@ void Composer::composeLabel() {
         }
       }
     } else {
-      // 8.
+      // Comments beside the names: the old ones follow their file lines.
       setCommentsBeside();
       if (oldFirst != nullptr && oldFirst->format != LabelFormat::MultipleColumns && oldFirst->fileLines > 0)
         carrier_.matchComments(oldChain);
@@ -131,7 +133,7 @@ void Composer::composeLabel() {
     list_.clearCommentArea();
   }
 
-  // 9.
+  // The old chain goes; the new label is shown from its first page.
   LabelList::freeLabelList(oldChain);
   list_.shownPage = nullptr;
   list_.refreshLabelTexts();

@@ -50,8 +50,8 @@ class MessageBox {
   void setHelpOpener(HelpOpener* opener) { helpOpener_ = opener; }
 
   // Shows text (cut to 76 characters) in a framed box over rows 19-23 in
-  // colour 9, or, when the heap cannot take the cells under the box, on row
-  // 25. Throws away the keys already typed, then waits for a key: F1 opens
+  // colour 9, or on row 25 when the heap cannot take the cells under the
+  // box. Throws away the keys already typed, then waits for a key: F1 opens
   // help on "Err" and the wait goes on (while help is active F1 only beeps);
   // any other key, left in keyboard.lastKey, ends it. Puts back the screen
   // under the box (row 25 is blanked in colour 0) and the text attribute,

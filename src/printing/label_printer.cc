@@ -20,15 +20,16 @@ void LabelPrinter::printLabel(const label::LabelPage& page) {
   const int width = page.width;
   const int header = page.headerLines;
 
-  // 1-3.
+  // The printer starts afresh at eight lines per inch, fed down to the
+  // label's first line.
   engine_.markLabelStart();
   engine_.sendCode(PrinterCode::Reset);
   engine_.sendCode(PrinterCode::EightLpi);
   for (int i = 0; i < layout.feedBefore; ++i) engine_.sendCode(PrinterCode::NewLine);
   startLabelLine();
 
-  // 4-5. The centring blanks go out in compressed pitch, before the pitch
-  // changes for the title.
+  // The title, centred, in ten-pitch letter quality. The centring blanks go
+  // out in compressed pitch, before the pitch changes for the title.
   std::string title = platform::trim(page.text[0]);
   if (title.size() > static_cast<std::size_t>(kMaxPrintedTitle)) title.resize(kMaxPrintedTitle);
   const int pad = width - static_cast<int>(title.size()) * codes.codeValue(PrinterCode::CompressedCpi) / 100;
@@ -37,8 +38,10 @@ void LabelPrinter::printLabel(const label::LabelPage& page) {
   engine_.sendCode(PrinterCode::LetterQuality);
   engine_.sendText(title, true);
 
-  // 6. A printer without underline codes gets a row of underscores and a
-  // bare carriage return, and the line overprints them.
+  // The other lines, each enhanced. The last header line is underlined, and
+  // the last file line when comments follow; a printer without underline
+  // codes gets a row of underscores and a bare carriage return, and the line
+  // overprints them.
   const bool underlineCodes = !codes.codeBytes(PrinterCode::UnderlineOn).empty();
   for (int i = 1; i < page.lines; ++i) {
     engine_.sendCode(PrinterCode::EnhancedOn);
@@ -62,12 +65,12 @@ void LabelPrinter::printLabel(const label::LabelPage& page) {
     engine_.sendCode(PrinterCode::EightLpi);
   }
 
-  // 7. A page with a single rule makes up for the second tiny line feed.
+  // A page with a single rule makes up for the second tiny line feed.
   engine_.sendCode(PrinterCode::ShortLineFeed);
   if (page.fileLines == 0 || page.commentLines == 0) engine_.sendCode(PrinterCode::TinyLineFeed);
   engine_.sendCode(PrinterCode::EightLpi);
 
-  // 8-9.
+  // Fed on to the next label, then the code that ends a label of this size.
   for (int i = 0; i < layout.feedAfter - 1; ++i) engine_.sendCode(PrinterCode::NewLine);
   engine_.sendCode(page.size == settings::LabelSize::ThreeHalfInch ? PrinterCode::EndLabel35
                                                                    : PrinterCode::EndLabel525);

@@ -104,8 +104,8 @@ TEST(LabelStream, FiveQuarterInchWithCommentsOnIbmProprinter) {
   const auto l = [&](int i) { return text(page.text[static_cast<std::size_t>(i)]); };
   const Bytes rule = cat({repeat('_', 64), {0x0D}, kCompressed7});
   const Bytes expected = cat({
-      kReset7, kEightLpi7,                                                       // 1, no feeds before (2)
-      kCompressed7, repeat(' ', 23), kTenCpi7, kQuality7, text("MY DISKETTE"), kNewLine,  // 3-5: 11 x 171 / 100 = 18, (64 - 18) / 2
+      kReset7, kEightLpi7,                                                       // reset, no feeds before
+      kCompressed7, repeat(' ', 23), kTenCpi7, kQuality7, text("MY DISKETTE"), kNewLine,  // title: 11 x 171 / 100 = 18, (64 - 18) / 2
       kEnhanced7, kCompressed7, l(1), kNewLine,                                  // header line 1
       kEnhanced7, kCompressed7, rule, l(2), kNewLine, kTiny7, kEightLpi7,        // the rule under the header
       kEnhanced7, kCompressed7, l(3), kNewLine,                                  // file lines
@@ -115,9 +115,9 @@ TEST(LabelStream, FiveQuarterInchWithCommentsOnIbmProprinter) {
       kEnhanced7, kCompressed7, l(7), kNewLine,
       kEnhanced7, kCompressed7, l(8), kNewLine,
       kEnhanced7, kCompressed7, l(9), kNewLine,
-      kShort7, kEightLpi7,                                                       // 7: two rules, no extra feed
-      kNewLine,                                                                  // 8: feedAfter 2 - 1
-  });                                                                            // 9: EndLabel525 is empty
+      kShort7, kEightLpi7,                                                       // two rules, no extra feed
+      kNewLine,                                                                  // feedAfter 2 - 1
+  });                                                                            // EndLabel525 is empty
   EXPECT_EQ(f.output(), expected);
 }
 

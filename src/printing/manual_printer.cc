@@ -10,7 +10,7 @@ std::string ManualPrinter::manualFileName() const {
 }
 
 void ManualPrinter::printManual() {
-  // 1-2.
+  // The manual file is opened; printing starts from page 1.
   if (programPath_.empty()) {
     messageBox_.showMessage(kNoManualMessage);
     return;
@@ -22,7 +22,9 @@ void ManualPrinter::printManual() {
   platform::DosFile file = dos_.openForReading(name);
   if (messageBox_.checkIoResult()) return;
 
-  // 3-6.
+  // The manual in ten pitch at six lines per inch, 80 characters a line;
+  // when the user asks for a new start after a printer error, it goes out
+  // again from the top, sending only from the page asked for.
   engine_.openPrintWindow();
   bool readFailed = false;
   do {
@@ -53,7 +55,7 @@ void ManualPrinter::printManual() {
     }
   } while (!readFailed && state.failed() && state.resumeNumber > 0);
 
-  // 7.
+  // An error of the close is shown too.
   dos_.closeFile(file);
   messageBox_.checkIoResult();
   engine_.closePrintWindow();

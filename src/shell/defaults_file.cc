@@ -24,19 +24,19 @@ DefaultsFile::DefaultsFile(platform::DosServices& dos, messages::MessageBox& mes
 std::string DefaultsFile::fileName() const { return dos_.settingsFileName(programPath_); }
 
 void DefaultsFile::loadDefaults() {
-  // 1. The bounds, from the item counts the lists have now.
+  // The bounds, from the item counts the lists have now.
   format::ListBytes counts{};
   for (int list = 1; list <= static_cast<int>(format::kListCount); ++list)
     counts[static_cast<std::size_t>(list - 1)] = choices_.itemCount(list);
   const format::Bounds bounds = format::validationBounds(counts);
 
-  // 2, 3. Only beside a program that was found; the disks are reset first
+  // Only beside a program that was found; the disks are reset first
   // (what the single-diskette fix does here).
   if (programPath_.empty()) return;
   dos_.resetDisks();
   const std::string name = fileName();
 
-  // 4. No file yet is no error; nor is no directory for it yet under the
+  // No file yet is no error; nor is no directory for it yet under the
   // configuration directory (an installed program before its first save).
   // Beside the program the directory is there, so "Path not found" (a
   // dangling link) is shown.
@@ -50,26 +50,26 @@ void DefaultsFile::loadDefaults() {
     return;
   }
 
-  // 5. Exactly 512 bytes: a short read, or more still to come, refuses it.
+  // Exactly 512 bytes: a short read, or more still to come, refuses it.
   format::FileImage buffer{};
   const std::size_t count = dos_.readBytes(file, buffer);
   const bool wholeFile = count == format::kFileBytes && dos_.endOfFile(file);
 
-  // 6, 7. The bounds, then the forced choices.
+  // Each byte is checked against its bounds, then the forced choices.
   std::optional<format::Contents> contents;
   if (wholeFile) contents = format::decode(buffer, bounds);
 
-  // 8. The printer codes judge their own area.
+  // The printer codes judge their own area.
   if (contents && !codes_.loadCustomCodes(contents->choice(format::kPrinterList), contents->codeArea))
     contents.reset();
 
-  // 9, 10.
+  // A valid file is taken over whole; any fault refuses all of it.
   if (contents)
     takeOver(*contents);
   else
     messageBox_.showMessage(kInvalidFile);
 
-  // 11, 12.
+  // An error of the close is shown; errorShown is left clear.
   dos_.closeFile(file);
   messageBox_.checkIoResult();
   messageBox_.errorShown = false;
@@ -84,12 +84,12 @@ void DefaultsFile::takeOver(const format::Contents& contents) {
 }
 
 void DefaultsFile::saveDefaults(SaveErrors errors) {
-  // 1, 2.
+  // Only beside a program that was found; the disks are reset first.
   if (programPath_.empty()) return;
   dos_.resetDisks();
   const std::string name = fileName();
 
-  // 3. A temporary file beside the old one, which stays as it is until the
+  // A temporary file beside the old one, which stays as it is until the
   // new one is complete on the disk. The settings directory under the
   // user's configuration directory is made on the first save.
   dos_.makeDirectoryFor(name);
@@ -102,7 +102,8 @@ void DefaultsFile::saveDefaults(SaveErrors errors) {
   bool shortWrite = false;
 
   if (result == 0) {
-    // 4.
+    // The remembered choices, the drive sizes and the custom codes (only
+    // for the configured printer).
     format::ListBytes choices{};
     for (int list = 1; list <= static_cast<int>(format::kListCount); ++list)
       choices[static_cast<std::size_t>(list - 1)] = choices_.choice(list);
@@ -110,7 +111,7 @@ void DefaultsFile::saveDefaults(SaveErrors errors) {
     if (choices[format::kPrinterList - 1] == format::kConfiguredPrinter) codes_.storeCustomCodes(codes);
     const format::FileImage image = format::encode(choices, driveDiskSizes_, codes);
 
-    // 5, 6. A failed or short write keeps the old file; otherwise the new
+    // A failed or short write keeps the old file; otherwise the new
     // one is flushed, closed and renamed over it (or removed on failure).
     const std::size_t written = dos_.writeBytes(file, image);
     result = dos_.takeIoResult();

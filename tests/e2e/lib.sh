@@ -143,12 +143,20 @@ expect_shell_works() {
   wait_for_text 'shell-is-fine-42'
 }
 
-# How many characters rows 1-25, columns 1-80 show in the terminal's default
-# background colour (after SGR 0 or 49, or before any background is set).
+# How many of the 2,000 cells of the screen (rows 1-25, columns 1-80) show
+# the terminal's default background colour: after SGR 0 or 49, or before any
+# background is set. tmux does not print every cell, even with -N: cells
+# never written (a row cut short, the end of a row erased in the default
+# colour) and rows or columns beyond a pane smaller than 80 x 25 are left
+# out, and count as default here. So does the end of a row erased while a
+# background colour was set, which tmux fills with that colour but leaves
+# out all the same (the terminal types the program runs under, screen and
+# tmux-256color, have no bce, so ncurses writes coloured blanks instead). A
+# wide character takes two columns, a combining mark none.
 cells_in_default_background() {
   screen_escapes | head -n 25 | perl -CS -ne '
-    BEGIN { $default = 1; $count = 0 }
-    chomp; my $column = 0;
+    BEGIN { $default = 1; $count = 0; $rows = 0 }
+    chomp; $rows++; my $column = 0;
     while (length) {
       if (s/^\e\[([0-9;]*)m//) {
         my @p = split /;/, $1, -1; @p = ("") unless @p;
@@ -156,14 +164,19 @@ cells_in_default_background() {
           if ($p[$i] eq "" || $p[$i] eq "0" || $p[$i] eq "49") { $default = 1 }
           elsif ($p[$i] =~ /^(4[0-7]|10[0-7])$/) { $default = 0 }
           elsif ($p[$i] eq "48") { $default = 0; $i += ($p[$i + 1] // "") eq "5" ? 2 : 4 }
-          elsif ($p[$i] eq "38") { $i += ($p[$i + 1] // "") eq "5" ? 2 : 4 }
+          elsif ($p[$i] eq "38" || $p[$i] eq "58") { $i += ($p[$i + 1] // "") eq "5" ? 2 : 4 }
         }
-      } elsif (s/^\e[^\[]//) {
+      } elsif (s/^\e\[[0-9;:?<=>]*[ -\/]*[@-~]//) {  # any other CSI sequence
+      } elsif (s/^\e\][^\a\e]*(?:\a|\e\\)//) {   # OSC, as a hyperlink
+      } elsif (s/^\e.//s) {
       } elsif (s/^(.)//s) {
-        $count++ if $default && ++$column <= 80;
+        my $character = $1;
+        my $width = $character =~ /\p{Mn}|\p{Me}/ ? 0 : $character =~ /\p{Ea=W}|\p{Ea=F}/ ? 2 : 1;
+        for (1 .. $width) { $column++; $count++ if $default && $column <= 80 }
       }
     }
-    END { print $count }'
+    $count += 80 - $column if $column < 80;   # the cells tmux left out
+    END { print $count + 80 * (25 - $rows) }'
 }
 
 screen_row_has() { [[ "$(row "$1")" == *"$2"* ]]; }

@@ -9,7 +9,6 @@
 #include <limits>
 
 #include "platform/dos_codes.h"
-#include "platform/text_routines.h"
 #include "platform/disk/dos_names.h"
 #include "platform/disk/fat_format.h"
 #include "platform/disk/host_time.h"
@@ -76,11 +75,7 @@ int listHost(const std::string& directory, const std::vector<Identity>& ancestor
 // The key a listed path is remembered by: its names in upper case.
 std::vector<std::string> keyOf(const std::vector<std::string>& path, std::size_t length) {
   std::vector<std::string> key(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(length));
-  for (std::string& name : key) {
-    for (char& c : name) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-  }
+  for (std::string& name : key) name = dosUpperCase(name);
   return key;
 }
 
@@ -158,7 +153,7 @@ int HostDirectoryDrive::readDirectory(const std::vector<std::string>& path, std:
     if (const int result = listHost(here.hostPath, here.ancestors, listing); result != 0) return result;
     remember(resolved_, path, step, here, listing);
     const auto found = std::find_if(listing.begin(), listing.end(), [&](const HostEntry& e) {
-      return S_ISDIR(e.status.st_mode) && equalIgnoringCase(e.dosName, path[step]);
+      return S_ISDIR(e.status.st_mode) && e.dosName == dosUpperCase(path[step]);
     });
     if (found == listing.end()) return dos::kPathNotFound;
     here = resolved_.at(keyOf(path, step + 1));
@@ -192,24 +187,20 @@ int HostDirectoryDrive::deleteVolumeLabel() { return dos::kAccessDenied; }
 
 namespace {
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return upperCaseChar(x) == upperCaseChar(y);
-         });
-}
-
 // The host name the typed name stands for in directory (the rules in the header).
 std::string hostNameIn(const std::string& directory, const std::string& typed) {
   struct stat status {};
   if (::stat(joined(directory, typed).c_str(), &status) == 0) return typed;
   std::vector<HostEntry> entries;
   if (listHost(directory, {}, entries) != 0) return typed;
-  const std::string dosForm = upperCase(typed);
+  const std::string dosForm = dosUpperCase(typed);
   for (const HostEntry& entry : entries) {
     if (entry.dosName == dosForm) return entry.hostName;
   }
   for (const HostEntry& entry : entries) {
-    if (equalIgnoringCase(entry.hostName, typed)) return entry.hostName;
+    bool exact = true;
+    const std::string form = cp437FormOf(entry.hostName, exact);
+    if (exact && form.size() == dosForm.size() && dosUpperCase(form) == dosForm) return entry.hostName;
   }
   return typed;
 }

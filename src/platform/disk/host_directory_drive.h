@@ -1,10 +1,12 @@
 // A Drive over a directory of the host.
 //
 // Each directory lists its host entries sorted by name (byte order), the
-// subdirectories' listings headed by "." and ".." as DOS has them. Names that
-// are short DOS names in upper case stay; every other name is listed under an
-// alias (see shortNamesFor), and a path given in listed names resolves back
-// to the host entries. Attributes: 0x10 for a directory, 0x01 when the owner
+// subdirectories' listings headed by "." and ".." as DOS has them. Host names
+// are read as UTF-8 and listed in code page 437: ASCII names that are short
+// DOS names in upper case stay, names short apart from case show in upper
+// case ("café.txt" as "CAFÉ.TXT"), and every other name is listed under an
+// alias (see shortNamesFor); a path given in listed names resolves back to
+// the host entries. Attributes: 0x10 for a directory, 0x01 when the owner
 // has no write permission, 0x02 for a name starting with "."; the packed time
 // is the modification time in local time, clamped to the DOS range; sizes
 // above 4 GB show as 4,294,967,295.
@@ -24,12 +26,13 @@
 // host entries they stand for. Each name, "\\" or "/" between them, is taken
 // as:
 //  1. the host entry of exactly that name, when there is one;
-//  2. else the entry listed under that name in upper case: a short name, the
-//     upper-case form of a name that is short apart from case (of several
-//     such names folding to one form, the first in byte order), or an alias
-//     NAME~N.EXT;
-//  3. else the first entry in byte order whose name equals it apart from the
-//     case of ASCII letters (a long name typed in other case);
+//  2. else the entry listed under that name in upper case (dosUpperCase): a
+//     short name, the upper-case form of a name that is short apart from
+//     case (of several such names folding to one form, the first in byte
+//     order), or an alias NAME~N.EXT;
+//  3. else the first entry in byte order whose code page 437 form (every
+//     character of it in code page 437) equals it apart from case (a long
+//     name typed in other case);
 //  4. else the name as typed (a file still to be created).
 // "." stays, ".." goes up one name; above the root answers 3. Listings are read afresh
 // at every call; only where a listed path leads is kept (until reset), and

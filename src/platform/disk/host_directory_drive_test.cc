@@ -62,6 +62,70 @@ TEST_F(HostDirectoryDriveTest, ListsByHostNameWithAliasesForWhatIsNoShortName) {
   EXPECT_EQ(root[4].size, 0u);
 }
 
+// Host names are UTF-8; the listing shows them in code page 437 ("#" for an
+// alias's number). Each listed name, and its lower case, leads back to the
+// host file.
+TEST_F(HostDirectoryDriveTest, ListsHostNamesByCharacterInCodePage437) {
+  struct Case {
+    std::vector<std::string> host;  // made in an empty root, listed in byte order
+    std::vector<std::string> dos;
+  };
+  const std::vector<Case> cases = {
+      {{"caf\xC3\xA9.txt"}, {"CAF\x90.TXT"}},                    // café.txt: CAFÉ.TXT
+      {{"\xC3\xBC" "ber.doc"}, {"\x9A" "BER.DOC"}},                // über.doc: ÜBER.DOC
+      {{"Cr\xC3\xA8me.txt"}, {"CR\x8A" "ME.TXT"}},                 // Crème: è has no capital there
+      {{"\xCE\xA3.txt"}, {"\xE4.TXT"}},                           // Σ.txt
+      {{"\xE6\x97\xA5\xE6\x9C\xAC.txt"}, {"__~#.TXT"}},           // 日本.txt: no such characters
+      {{"caf\xE9.txt"}, {"CAF_~#.TXT"}},                          // Latin-1 é: not UTF-8
+      {{"\xC3\xA9t\xC3\xA9 2024.txt"}, {"\x90T\x90" "202~#.TXT"}},  // été 2024.txt: too long
+      // café.txt and CAFÉ.TXT fold to one name: the first in byte order
+      // takes it, the other gets an alias.
+      {{"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt"}, {"CAF\x90.TXT", "CAF\x90~#.TXT"}},
+      {{"Caf\xC3\xA9.txt", "caf\xC3\xA9.TXT"}, {"CAF\x90.TXT", "CAF\x90~#.TXT"}},
+      // Plain CAFE.TXT is another name.
+      {{"CAFE.TXT", "caf\xC3\xA9.txt"}, {"CAFE.TXT", "CAF\x90.TXT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host.front());
+    std::filesystem::remove_all(temp_.path());
+    std::filesystem::create_directory(temp_.path());
+    for (const std::string& name : c.host) writeHostFile(at(name), name);
+    const std::vector<DirectoryEntry> root = list({});
+    ASSERT_EQ(root.size(), c.dos.size());
+    for (std::size_t i = 0; i < root.size(); ++i) {
+      EXPECT_TRUE(testing::isAliasOf(root[i].name, c.dos[i])) << root[i].name;
+      std::string lower = root[i].name;
+      for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+        if (ch == '\x90') ch = '\x82';  // É, é
+      }
+      for (const std::string& typed : {root[i].name, lower}) {
+        std::string host;
+        ASSERT_EQ(drive_.hostPathFor("\\" + typed, host), 0);
+        EXPECT_EQ(host, at(c.host[i])) << typed;
+      }
+    }
+  }
+}
+
+// A directory of an accented name is listed, and entered, by its code page
+// 437 name in either case.
+TEST_F(HostDirectoryDriveTest, ADirectoryOfAnAccentedNameIsEnteredByItsListedName) {
+  makeDirectory("Caf\xC3\xA9/\xC3\x9C" "bersicht");
+  writeHostFile(at("Caf\xC3\xA9/\xC3\x9C" "bersicht/men\xC3\xBC.txt"), "x");
+  EXPECT_EQ(names(list({})), (std::vector<std::string>{"CAF\x90"}));
+  for (const char* typed : {"CAF\x90", "caf\x82"}) {
+    const std::vector<std::string> cafe = names(list({typed}));
+    ASSERT_EQ(cafe.size(), 3u) << typed;
+    EXPECT_TRUE(testing::isAliasOf(cafe[2], "\x9A" "BERSI~#")) << cafe[2];
+  }
+  const std::string inner = names(list({"CAF\x90"}))[2];
+  EXPECT_EQ(names(list({"caf\x82", inner})), (std::vector<std::string>{".", "..", "MEN\x9A.TXT"}));
+  std::string host;
+  ASSERT_EQ(drive_.hostPathFor("\\CAF\x90\\" + inner + "\\men\x81.txt", host), 0);
+  EXPECT_EQ(host, at("Caf\xC3\xA9/\xC3\x9C" "bersicht/men\xC3\xBC.txt"));
+}
+
 TEST_F(HostDirectoryDriveTest, SubdirectoriesStartWithDotEntriesAndResolveByAlias) {
   makeDirectory("Sub Dir/inner");
   writeHostFile(at("Sub Dir/inner/file.txt"), "abc");
