@@ -1,11 +1,13 @@
-# cmake --install into a temporary prefix; the installed qlb, run from
+# cmake --install --strip into a temporary prefix; the installed qlb, run from
 # another directory, finds its companion files in PREFIX/share/quillabel and
 # names its settings file under XDG_CONFIG_HOME once one is there; the
 # manual page renders without a warning; the bash completion completes the
 # subcommands and their options.
 source "$E2E_LIB"
 prefix="$E2E_DIR/prefix"
-cmake --install "$QLB_BUILD_DIR" --prefix "$prefix" >"$E2E_DIR/install.log" 2>&1 || fail "install failed: $(cat "$E2E_DIR/install.log")"
+cmake --install "$QLB_BUILD_DIR" --prefix "$prefix" --strip >"$E2E_DIR/install.log" 2>&1 || fail "install failed: $(cat "$E2E_DIR/install.log")"
+# The installed program is stripped: no symbol table and no debug sections.
+if readelf -S -W "$prefix/bin/qlb" | grep -qE '\.(symtab|debug_info) '; then fail "the installed qlb is not stripped"; fi
 for f in bin/qlb share/quillabel/qlb.prn share/quillabel/qlb.hlp share/quillabel/qlb.ins share/man/man1/qlb.1 \
   share/bash-completion/completions/qlb; do
   [[ -f "$prefix/$f" ]] || fail "not installed: $f"
