@@ -13,6 +13,7 @@
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace catalog {
 namespace {
@@ -177,7 +178,7 @@ class VolumeRenameTest : public disktest::FatToolsTest {
   Keyboard keyboard{screen};
   LineEditor lineEditor{screen, keyboard};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ColorSet colors = colorSets[2];
+  ColorSet colors = ui::testing::expectedColors(3);
   messages::MessageBox box{screen, keyboard, dos, colors};
   DiskCatalog catalog;
   settings::Settings settings;

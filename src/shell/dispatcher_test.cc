@@ -12,6 +12,8 @@
 #include "platform/testing/test_platform.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
+#include "ui/testing/expected_pick_lists.h"
 
 namespace shell {
 namespace {
@@ -78,13 +80,12 @@ class DispatcherTest : public ::testing::Test {
   // Whether grid shows menu k's window with its bar item highlighted (in
   // another colour than the bar's first cell).
   bool menuShown(const CellGrid& g, int k) const {
-    const PickList& l = lists.list(k);
+    const ui::testing::ExpectedMenu& m = ui::testing::expectedMenu(k);
     const int item = k + 1;
     const MenuBarItem& barItem = menuBarItems[static_cast<std::size_t>(item - 1)];
     return g.at(1, barItem.column).attribute != g.at(1, 1).attribute &&
            text(g, 1, barItem.column, static_cast<int>(barItem.text.size())) == barItem.text &&
-           text(g, l.row, l.column, l.width) == l.frameTemplate[0] &&
-           text(g, l.row + 1, l.column, l.width) == l.frameTemplate[1];
+           text(g, m.row, m.column, m.width()) == m.lines[0] && text(g, m.row + 1, m.column, m.width()) == m.lines[1];
   }
   // The menus seen, in order, one entry per run of shots showing the same menu.
   std::vector<int> menusSeen() const {
@@ -235,7 +236,7 @@ TEST_F(DispatcherTest, AltZStepsThroughTheColourSetsAndRedrawsTheMainScreen) {
     dispatch(kAltZ, {});
     EXPECT_EQ(colors.colorSetChoice(), to);
     EXPECT_EQ(lists.list(16).choice, to);
-    EXPECT_EQ(colors.currentColors(), colorSets[static_cast<std::size_t>(to - 1)]);
+    EXPECT_EQ(colors.currentColors(), ui::testing::expectedColors(to));
     EXPECT_EQ(mainScreenDraws, 1);
   }
 }

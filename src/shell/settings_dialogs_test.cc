@@ -13,6 +13,7 @@
 #include "platform/testing/screen_assertions.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace shell {
 namespace {
@@ -29,8 +30,10 @@ constexpr char kTopLeft = '\xD5', kTopRight = '\xB8', kBottomLeft = '\xD4', kBot
 constexpr char kHorizontal = '\xCD', kVertical = '\xB3';
 constexpr char kTeeLeft = '\xC6', kTeeRight = '\xB5', kTeeDown = '\xD1', kTeeUp = '\xCF';
 
-// Colour set 3, "Blue color set".
-constexpr std::uint8_t kColour0 = 0x71, kColour4 = 0x31, kColour5 = 0x17, kColour6 = 0x31, kColour7 = 0x57;
+// Colour set 3, "Blue color set", which the dialogs are drawn in.
+constexpr const ui::ColorSet& kBlue = ui::testing::expectedColors(3);
+constexpr std::uint8_t kColour0 = kBlue[0], kColour4 = kBlue[4], kColour5 = kBlue[5], kColour6 = kBlue[6],
+                       kColour7 = kBlue[7];
 
 // A pause long enough that a message box, which throws away keys already
 // typed, waits for the keys after it.
@@ -415,8 +418,8 @@ TEST_F(SettingsDialogsTest, AColourSetIsSelectedAndTheMainScreenRedrawnWithoutCo
   type(pick(5));
   dialogs.settingsDialog(6);
   EXPECT_EQ(colors.colorSetChoice(), 5);
-  EXPECT_EQ(colors.currentColors(), ui::colorSets[4]);
-  EXPECT_EQ(screen.state().textAttr, 0x0D);
+  EXPECT_EQ(colors.currentColors(), ui::testing::expectedColors(5));
+  EXPECT_EQ(screen.state().textAttr, ui::testing::expectedColors(5)[0]);
   EXPECT_EQ(mainScreenDraws, 1);
   EXPECT_EQ(composer.composes, 0);
 }

@@ -427,7 +427,9 @@ TEST(PickListDataTest, TemplatesAndItemsAreTheTablesTexts) {
   Keyboard keyboard{screen};
   PickLists lists{screen, keyboard, expectedColors(2)};
   registerAllPickLists(lists);
-  auto asLines = [](std::span<const std::string> texts) { return std::vector<std::string>(texts.begin(), texts.end()); };
+  auto asLines = [](std::span<const std::string> texts) {
+    return std::vector<std::string>(texts.begin(), texts.end());
+  };
   for (int k = 1; k <= 5; ++k) {
     const PickList& l = lists.list(k);
     const ExpectedMenu& m = expectedMenu(k);
