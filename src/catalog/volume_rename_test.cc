@@ -10,6 +10,7 @@
 
 #include "platform/disk/drive_factory.h"
 #include "platform/disk/fat_test_images.h"
+#include "platform/testing/param_names.h"
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
@@ -33,6 +34,10 @@ struct LabelTextCase {
   std::string field;
   std::string label;  // upper-cased and trimmed, accepted or not
   bool accepted;
+  friend void PrintTo(const LabelTextCase& c, std::ostream* os) {
+    using platform::testing::quotedText;
+    *os << quotedText(c.field) << (c.accepted ? " -> " + quotedText(c.label) : " refused");
+  }
 };
 
 class LabelTextTest : public ::testing::TestWithParam<LabelTextCase> {};
@@ -197,6 +202,7 @@ struct RenameCase {
   std::string oldLabel;        // "" for a disk without one
   std::vector<std::uint16_t> keys;
   std::string newLabel;        // "" when the disk is left without one
+  friend void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenameOnImageTest : public VolumeRenameTest, public ::testing::WithParamInterface<RenameCase> {};
@@ -233,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"BlanksAroundAreTrimmed", "OLD", retype("   in   "), "IN"},
                       RenameCase{"CreatedWhereThereWasNone", "", retype("backup"), "BACKUP"},
                       RenameCase{"ClearedDeletesTheLabel", "OLD", {kCtrlY, kEnter}, ""},
-                      RenameCase{"ClearedWithoutALabelWritesNothing", "", {kCtrlY, kEnter}, ""}),
-    [](const ::testing::TestParamInfo<RenameCase>& p) { return std::string(p.param.name); });
+                      RenameCase{"ClearedWithoutALabelWritesNothing", "", {kCtrlY, kEnter}, ""}));
 
 TEST_F(VolumeRenameTest, TheFieldShowsTheOldLabelPaddedToElevenInColourSeven) {
   makeImage("OLD");

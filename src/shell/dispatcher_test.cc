@@ -145,6 +145,7 @@ struct WalkCase {
   std::uint16_t first;
   std::vector<std::uint16_t> keys;
   std::vector<int> menus;
+  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuWalkTest : public DispatcherTest, public ::testing::WithParamInterface<WalkCase> {};
@@ -165,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"RightAllTheWayRound", kF2, {kRight, kRight, kRight, kRight, kRight, kEsc}, {1, 2, 3, 4, 5, 1}},
                       WalkCase{"LeftAllTheWayRound", kF4, {kLeft, kLeft, kLeft, kLeft, kLeft, kEsc}, {3, 2, 1, 5, 4, 3}},
                       WalkCase{"FKeysFromMenuToMenu", kF5, {kF4, kF6, kF3, kF2, kEsc}, {4, 3, 5, 2, 1}},
-                      WalkCase{"AltTAndAltPLeaveTheMenuAndDoNothing", kF3, {kAltT}, {2}}),
-    [](const ::testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
+                      WalkCase{"AltTAndAltPLeaveTheMenuAndDoNothing", kF3, {kAltT}, {2}}));
 
 TEST_F(DispatcherTest, EscReturnsToTheMainScreenWithoutRunningAnything) {
   for (std::uint16_t f : {kF2, kF3, kF4, kF5, kF6}) {

@@ -135,12 +135,7 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
   EXPECT_FALSE(program.screenState().checkBreak);
 }
 
-std::string displayName(const ::testing::TestParamInfo<ColorCase>& param) {
-  return param.param.monochromeDisplay ? "Monochrome" : "Colour";
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, StartUpTest, ::testing::Values(ColorCase{true, 1}, ColorCase{false, 2}),
-                         displayName);
+INSTANTIATE_TEST_SUITE_P(Displays, StartUpTest, ::testing::Values(ColorCase{true, 1}, ColorCase{false, 2}));
 
 TEST(TitleScreenTest, WithoutAKeyStaysFor100PausesOf50Ms) {
   TestPlatform test;

@@ -10,6 +10,7 @@
 #include "catalog/name_date_text.h"
 #include "messages/pick_list_messages.h"
 #include "messages/testing/message_rig.h"
+#include "platform/testing/param_names.h"
 #include "platform/testing/screen_assertions.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
@@ -159,6 +160,10 @@ class SettingsDialogsTest : public ::testing::Test, protected messages::testing:
 struct FilterTextCase {
   std::string text;
   std::optional<std::string> stored;  // none: refused
+  friend void PrintTo(const FilterTextCase& c, std::ostream* os) {
+    using platform::testing::quotedText;
+    *os << quotedText(c.text) << (c.stored ? " -> " + quotedText(*c.stored) : " refused");
+  }
 };
 
 class FilterTextTest : public ::testing::TestWithParam<FilterTextCase> {};
@@ -321,6 +326,7 @@ struct ChangeCase {
   int chosen;                   // item picked in the list
   std::optional<char> answer;   // the key for the warning; none: it must not be asked
   bool accepted;
+  friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChangeMatrixTest : public SettingsDialogsTest, public ::testing::WithParamInterface<ChangeCase> {};
@@ -384,8 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"From525To35SingleNoComments", 5, kSingle, k525, false, false, 2, std::nullopt, true},
         ChangeCase{"From35To525InSequenceCommentsN", 5, kMulti, k35, true, true, 1, 'n', false},
         ChangeCase{"From35To525InSequenceNoComments", 5, kMulti, k35, true, false, 1, std::nullopt, true},
-        ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}),
-    [](const ::testing::TestParamInfo<ChangeCase>& testCase) { return testCase.param.name; });
+        ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}));
 
 TEST_F(SettingsDialogsTest, TheDiskSizeListOpensOnTheSizeInForceAndAChangeIsRememberedForTheDrive) {
   settings.labelSize = S::ThreeHalfInch;  // a read changed it, not the list
@@ -520,6 +525,20 @@ struct AnswerCase {
   bool answer;
   int bells;
   std::vector<std::string> help;
+  // The keys typed, by name.
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) {
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const std::uint16_t key = c.keys[i];
+      *os << (i > 0 ? " " : "");
+      if (key == kEnter) *os << "Enter";
+      else if (key == kEsc) *os << "Esc";
+      else if (key == kSpace) *os << "Space";
+      else if (key == kF1) *os << "F1";
+      else if (key == kF10) *os << "F10";
+      else if (key > 256) *os << static_cast<char>(key - 256);
+      else *os << "scan code " << key;
+    }
+  }
 };
 
 class WarningKeysTest : public SettingsDialogsTest, public ::testing::WithParamInterface<AnswerCase> {};

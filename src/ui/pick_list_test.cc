@@ -100,6 +100,7 @@ struct MenuCase {
   int list;
   int set;
   std::uint8_t frame;  // background of colour 0, foreground the background of colour 2
+  friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << "menu " << c.list << " set " << c.set; }
 };
 
 class MenuDrawingTest : public PickListTest, public ::testing::WithParamInterface<MenuCase> {};
@@ -138,6 +139,7 @@ struct DialogCase {
   int list;
   int set;
   std::string title;
+  friend void PrintTo(const DialogCase& c, std::ostream* os) { *os << "list " << c.list << " set " << c.set; }
 };
 
 class DialogDrawingTest : public PickListTest, public ::testing::WithParamInterface<DialogCase> {};
@@ -214,6 +216,7 @@ struct ScrollCase {
   bool upIndicator;
   bool downIndicator;
   int bells;
+  friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrollingTest : public PickListTest, public ::testing::WithParamInterface<ScrollCase> {};
@@ -263,8 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"HomeAndEnd", 5, {kEnd, kHome}, 1, 1, false, true, 0},
                       ScrollCase{"LettersBeepInThePrinterList", 10, {charKey('I'), charKey('e')}, 10, 10, true,
                                  false, 2},
-                      ScrollCase{"SpaceBeeps", 10, {kSpace, kLeft}, 10, 10, true, false, 2}),
-    [](const ::testing::TestParamInfo<ScrollCase>& p) { return p.param.name; });
+                      ScrollCase{"SpaceBeeps", 10, {kSpace, kLeft}, 10, 10, true, false, 2}));
 
 TEST_F(PickListTest, FirstShownPersistsBetweenOpenings) {
   PickList& l = lists.list(12);
@@ -299,6 +301,7 @@ struct SelectCase {
   int choiceAfter;
   int bells;
   std::uint16_t lastKey;
+  friend void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SelectionTest : public PickListTest, public ::testing::WithParamInterface<SelectCase> {};
@@ -324,8 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"EscReturnsZeroAndKeepsTheChoice", 4, {kDown, kEsc}, 0, 1, 0, kEsc},
                       SelectCase{"F2InThePrintMenuHandsTheKeyBack", 2, {kF2}, 0, 1, 0, kF2},
                       SelectCase{"AltBIsAnExitKey", 3, {kAltB}, 0, 1, 0, kAltB},
-                      SelectCase{"F10IsNotAMenusAcceptKey", 1, {kF10, kEsc}, 0, 1, 1, kEsc}),
-    [](const ::testing::TestParamInfo<SelectCase>& p) { return p.param.name; });
+                      SelectCase{"F10IsNotAMenusAcceptKey", 1, {kF10, kEsc}, 0, 1, 1, kEsc}));
 
 TEST_F(PickListTest, FirstCharacterSelectionInDialogsReadsTheItemTexts) {
   EXPECT_EQ(pick(7, {charKey('n')}, pickListExitKeys), 2);
