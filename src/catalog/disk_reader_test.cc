@@ -19,8 +19,8 @@
 #include "platform/testing/faulty_drive.h"
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
-#include "ui/color_sets.h"
 #include "ui/keyboard.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace catalog {
 namespace {
@@ -202,7 +202,7 @@ class DiskReaderTest : public disktest::FatToolsTest {
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ui::ColorSet colors = ui::colorSets[2];
+  ui::ColorSet colors = ui::testing::expectedColors(3);
   messages::MessageBox box{screen, keyboard, dos, colors};
   DiskCatalog catalog;
   settings::Settings settings;

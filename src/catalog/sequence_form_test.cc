@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,7 +280,10 @@ struct RefusedCase {
   std::string text;
   int field;
   std::uint16_t key;
-  friend void PrintTo(const RefusedCase& c, std::ostream* os) { *os << '"' << c.text << "\" in field " << c.field; }
+  friend void PrintTo(const RefusedCase& c, std::ostream* os) {
+    const char* key = c.key == kEnter ? "Enter" : c.key == kDown ? "Down" : c.key == kUp ? "Up" : "F10";
+    *os << '"' << c.text << "\" in field " << c.field << ", " << key;
+  }
 };
 
 class RefusedNumberTest : public SequenceFormTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -312,15 +314,7 @@ std::vector<RefusedCase> refusedCases() {
   return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<RefusedCase>& p) {
-  std::string name;
-  for (char c : p.param.text) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  if (name.empty()) name = "empty";
-  const char* key = p.param.key == kEnter ? "Enter" : p.param.key == kDown ? "Down" : p.param.key == kUp ? "Up" : "F10";
-  return name + "_field" + std::to_string(p.param.field) + "_" + key;
-}
-
-INSTANTIATE_TEST_SUITE_P(Refused, RefusedNumberTest, ::testing::ValuesIn(refusedCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Refused, RefusedNumberTest, ::testing::ValuesIn(refusedCases()));
 
 TEST_F(SequenceFormTest, MovingBetweenFieldsRepaintsThemAndWraps) {
   run({kUp, kEsc});  // from the title up to the time

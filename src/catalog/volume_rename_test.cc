@@ -10,9 +10,11 @@
 
 #include "platform/disk/drive_factory.h"
 #include "platform/disk/fat_test_images.h"
+#include "platform/testing/param_names.h"
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace catalog {
 namespace {
@@ -32,6 +34,10 @@ struct LabelTextCase {
   std::string field;
   std::string label;  // upper-cased and trimmed, accepted or not
   bool accepted;
+  friend void PrintTo(const LabelTextCase& c, std::ostream* os) {
+    using platform::testing::quotedText;
+    *os << quotedText(c.field) << (c.accepted ? " -> " + quotedText(c.label) : " refused");
+  }
 };
 
 class LabelTextTest : public ::testing::TestWithParam<LabelTextCase> {};
@@ -177,7 +183,7 @@ class VolumeRenameTest : public disktest::FatToolsTest {
   Keyboard keyboard{screen};
   LineEditor lineEditor{screen, keyboard};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  ColorSet colors = colorSets[2];
+  ColorSet colors = ui::testing::expectedColors(3);
   messages::MessageBox box{screen, keyboard, dos, colors};
   DiskCatalog catalog;
   settings::Settings settings;
@@ -196,6 +202,7 @@ struct RenameCase {
   std::string oldLabel;        // "" for a disk without one
   std::vector<std::uint16_t> keys;
   std::string newLabel;        // "" when the disk is left without one
+  friend void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RenameOnImageTest : public VolumeRenameTest, public ::testing::WithParamInterface<RenameCase> {};
@@ -232,8 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"BlanksAroundAreTrimmed", "OLD", retype("   in   "), "IN"},
                       RenameCase{"CreatedWhereThereWasNone", "", retype("backup"), "BACKUP"},
                       RenameCase{"ClearedDeletesTheLabel", "OLD", {kCtrlY, kEnter}, ""},
-                      RenameCase{"ClearedWithoutALabelWritesNothing", "", {kCtrlY, kEnter}, ""}),
-    [](const ::testing::TestParamInfo<RenameCase>& p) { return std::string(p.param.name); });
+                      RenameCase{"ClearedWithoutALabelWritesNothing", "", {kCtrlY, kEnter}, ""}));
 
 TEST_F(VolumeRenameTest, TheFieldShowsTheOldLabelPaddedToElevenInColourSeven) {
   makeImage("OLD");

@@ -399,10 +399,16 @@ TEST_F(ComposerTest, DiscardLabelLeavesNothing) {
 
 // Memory runs out at each allocation of a composition in turn: every
 // outcome is a consistent label, and nothing stays charged.
-class ComposerMemoryTest : public ComposerTest, public ::testing::WithParamInterface<LabelFormat> {};
+struct FormatCase {
+  LabelFormat format;
+  const char* name;
+  friend void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ComposerMemoryTest : public ComposerTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(ComposerMemoryTest, EveryAllocationFailingInTurn) {
-  settings.labelFormat = GetParam();
+  settings.labelFormat = GetParam().format;
   FileEntry& work = addDir(disk.root, "WORK");
   addFiles(disk.root, 12);
   addFiles(work, 20);
@@ -474,8 +480,9 @@ TEST_P(ComposerMemoryTest, EveryAllocationFailingInTurn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, ComposerMemoryTest,
-                         ::testing::Values(LabelFormat::MultipleColumns, LabelFormat::SingleColumn,
-                                           LabelFormat::SingleDatedColumn));
+                         ::testing::Values(FormatCase{LabelFormat::MultipleColumns, "MultipleColumns"},
+                                           FormatCase{LabelFormat::SingleColumn, "SingleColumn"},
+                                           FormatCase{LabelFormat::SingleDatedColumn, "SingleDatedColumn"}));
 
 }  // namespace
 }  // namespace label

@@ -128,6 +128,7 @@ struct DrawCase {
   std::vector<std::pair<int, int>> lineRows;  // (line, screen row)
   std::vector<int> ruleRows;
   int statusRow;
+  friend void PrintTo(const DrawCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const std::vector<DrawCase> kDrawCases = {
@@ -179,8 +180,7 @@ TEST_P(DrawLabelPageTest, EveryCellOfTheScreen) {
   EXPECT_EQ(list.pageToRedraw, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, DrawLabelPageTest, ::testing::ValuesIn(kDrawCases),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, DrawLabelPageTest, ::testing::ValuesIn(kDrawCases));
 
 struct StatusCase {
   const char* name;

@@ -252,7 +252,7 @@ TEST_F(MessageBoxTest, F1WithoutHelpKeepsTheBoxWaiting) {
 }
 
 TEST_F(MessageBoxTest, ColourChangesShowInTheNextBox) {
-  colors = ui::colorSets[4];  // colour 9 is 0x47 there too; make it differ
+  colors = ui::testing::expectedColors(5);  // colour 9 is 0x47 there too; make it differ
   colors.colors[9] = 0x5F;
   const CellGrid shown = shownWhileWaiting("File not found");
   EXPECT_EQ(shown.at(21, 33).attribute, 0x5F);

@@ -11,6 +11,8 @@
 #include "messages/message_box.h"
 #include "platform/testing/test_platform.h"
 #include "printing/printer_codes.h"
+#include "ui/testing/expected_color_sets.h"
+#include "ui/testing/expected_printer_models.h"
 
 namespace printing {
 namespace {
@@ -142,12 +144,11 @@ TEST(BuiltInCodeSets, BlockSizes) {
 // Each model reaches its set through the codes in force, by the model table:
 // model 2 uses set 0, ..., 10 (the standard) set 7, 18 set 13.
 TEST(BuiltInCodeSets, EachModelPutsItsSetInForce) {
-  const std::array<int, 18> setOfModel = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 7, 2, 8, 9, 10, 11, 4, 12, 13};
   platform::testing::TestPlatform tp;
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  messages::MessageBox box{screen, keyboard, dos, ui::colorSets[2]};
+  messages::MessageBox box{screen, keyboard, dos, ui::testing::expectedColors(3)};
   settings::Settings settings;
   PrintEngineState engine;
   PrinterCodes codes{settings, engine, box, tp.heap};
@@ -155,7 +156,7 @@ TEST(BuiltInCodeSets, EachModelPutsItsSetInForce) {
   for (int model = 2; model <= 18; ++model) {
     SCOPED_TRACE("model " + std::to_string(model));
     ASSERT_TRUE(codes.selectPrinter(model));
-    const int set = setOfModel[static_cast<std::size_t>(model - 1)];
+    const int set = ui::testing::expectedPrinterModel(model).codeSet;
     const NumericRow& numbers = kNumeric.at(static_cast<std::size_t>(set));
     for (int code = 1; code <= 4; ++code)
       EXPECT_EQ(codes.codeValue(printerCode(code)), numbers.numbers[static_cast<std::size_t>(code - 1)])

@@ -10,6 +10,7 @@
 #include "platform/testing/screen_assertions.h"
 #include "platform/testing/test_platform.h"
 #include "printing/code_sets.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace printing {
 namespace {
@@ -105,7 +106,7 @@ class PrinterCodesTest : public ::testing::Test {
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
   platform::DosServices dos{tp.environment, tp.clock, tp.files, tp.drives};
-  messages::MessageBox box{screen, keyboard, dos, ui::colorSets[2]};
+  messages::MessageBox box{screen, keyboard, dos, ui::testing::expectedColors(3)};
   settings::Settings settings;
   PrintEngineState engine{true};
   PrinterCodes codes{settings, engine, box, tp.heap};

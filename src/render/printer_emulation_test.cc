@@ -39,11 +39,16 @@ struct Run {
   bool letterQuality = false;
 };
 
+// The words before the colon of what name the case.
 struct StreamCase {
   const char* what;
   int codeSet;
   std::string_view stream;
   std::vector<Run> runs;
+  friend void PrintTo(const StreamCase& c, std::ostream* os) {
+    const std::string_view what = c.what;
+    *os << what.substr(0, what.find(':'));
+  }
 };
 
 std::vector<TextRun> expected(const std::vector<Run>& runs) {
@@ -55,12 +60,12 @@ std::vector<TextRun> expected(const std::vector<Run>& runs) {
 // Each stream is written from the printer's manual: the spacing and pitch
 // each code gives, in inches.
 const StreamCase kCases[] = {
-    {"Epson FX: 8 LPI, compressed on SI, ESC 3 n in 1/216 inch", 4,
+    {"Epson FX spacing: 8 LPI, compressed on SI, ESC 3 n in 1/216 inch", 4,
      "\x1B@\x1B" "0" "AB\r\n\x0F" "CD\r\n\x1B" "3\x04\n" "E"sv,
      {{0, 0, inches(1, 10), "AB"},
       {0, inches(1, 8), inches(7, 120), "CD"},
       {0, inches(2, 8) + inches(4, 216), inches(7, 120), "E"}}},
-    {"Epson FX: emphasised, double-strike, underline, DC2 back to 10 CPI", 4,
+    {"Epson FX attributes: emphasised, double-strike, underline, DC2 back to 10 CPI", 4,
      "\x0F\x1BG" "A\x1BH\x1B-\x01" "B\x1B-\x00\x12" "C"sv,
      {{0, 0, inches(7, 120), "A", false, true},
       {inches(7, 120), 0, inches(7, 120), "B", true},
@@ -77,7 +82,7 @@ const StreamCase kCases[] = {
      {{0, 0, inches(7, 120), "___"},
       {0, 0, inches(7, 120), "ABC"},
       {0, inches(1, 8) + inches(4, 216), inches(7, 120), "D"}}},
-    {"IBM Proprinter: ESC A n kept until ESC 2", 7, "\x1B" "A\x0C\n" "A\x1B" "2\n" "B"sv,
+    {"IBM Proprinter spacing: ESC A n kept until ESC 2", 7, "\x1B" "A\x0C\n" "A\x1B" "2\n" "B"sv,
      {{0, inches(1, 6), inches(1, 10), "A"}, {inches(1, 10), inches(1, 6) + inches(12, 72), inches(1, 10), "B"}}},
     {"NEC P6: FS 3 n in 1/360 inch, ESC x letter quality", 8, "\x1B@\x1C" "3\x08\n\x1Bx\x01" "A"sv,
      {{0, inches(8, 360), inches(1, 10), "A", false, false, true}}},

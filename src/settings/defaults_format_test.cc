@@ -64,6 +64,9 @@ struct Damage {
   int offset;         // -1: no byte changed
   std::uint8_t value;
   bool accepted;
+  friend void PrintTo(const Damage& d, std::ostream* os) {
+    for (const char* c = d.what; *c != '\0'; ++c) *os << (std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+  }
 };
 
 class DefaultsFormatDamageTest : public ::testing::TestWithParam<Damage> {};
@@ -93,12 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"reserved 32", 512, 32, 1, false}, Damage{"drive A 3", 512, 33, 3, false},
                       Damage{"drive E 255", 512, 37, 255, false},
                       Damage{"code area while printer 18", 512, 38, 0xFF, true},
-                      Damage{"tail 294", 512, 294, 1, true}, Damage{"tail 511", 512, 511, 0xFF, true}),
-    [](const ::testing::TestParamInfo<Damage>& testCase) {
-      std::string name;
-      for (const char* c = testCase.param.what; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-      return name;
-    });
+                      Damage{"tail 294", 512, 294, 1, true}, Damage{"tail 511", 512, 511, 0xFF, true}));
 
 TEST(DefaultsFormatTest, AListWithoutItemsAdmitsNoFile) {
   ListBytes counts = kCounts;

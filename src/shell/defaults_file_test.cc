@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dos_codes.h"
+#include "platform/testing/param_names.h"
 #include "platform/testing/temp_directory.h"
 #include "shell/defaults_test_support.h"
 
@@ -154,6 +155,7 @@ struct BadFile {
   std::size_t size;
   int offset;  // -1: none changed
   std::uint8_t value;
+  friend void PrintTo(const BadFile& f, std::ostream* os) { *os << platform::testing::caseName(f.what); }
 };
 
 class DefaultsFileRefusalTest : public DefaultsFileTest, public ::testing::WithParamInterface<BadFile> {};
@@ -188,12 +190,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultsFileRefusalTest,
                                            BadFile{"sort past 4", 512, 14, 5},
                                            BadFile{"drive size 3", 512, 35, 3},
                                            BadFile{"malformed custom codes", 512, 38,
-                                                   testing::FakeCodes::kMalformedMark}),
-                         [](const auto& testCase) {
-                           std::string name;
-                           for (const char* c = testCase.param.what; *c != '\0'; ++c) name += std::isalnum(*c) ? *c : '_';
-                           return name;
-                         });
+                                                   testing::FakeCodes::kMalformedMark}));
 
 TEST_F(DefaultsFileTest, NoMemoryForTheCustomCodesRefusesTheFile) {
   Bytes file = changedFile();
@@ -218,6 +215,7 @@ struct UnreadableFile {
   const char* what;
   void (*make)(const std::string& path);
   const char* text;
+  friend void PrintTo(const UnreadableFile& f, std::ostream* os) { *os << platform::testing::caseName(f.what); }
 };
 
 class DefaultsFileUnreadableTest : public DefaultsFileTest, public ::testing::WithParamInterface<UnreadableFile> {};
@@ -241,12 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "File access denied"},
         UnreadableFile{"a dangling link",
-                       [](const std::string& path) { fs::create_symlink(path + ".gone", path); }, "Path not found"}),
-    [](const auto& testCase) {
-      std::string name;
-      for (const char* c = testCase.param.what; *c != '\0'; ++c) name += std::isalnum(*c) ? *c : '_';
-      return name;
-    });
+                       [](const std::string& path) { fs::create_symlink(path + ".gone", path); }, "Path not found"}));
 
 // A pipe in the file's place, with no one writing to it, neither holds up
 // the start nor is taken for settings.
@@ -411,6 +404,7 @@ struct SaveFault {
   int code;
   const char* text;
   int count = 1;  // the close of the check that an old file may be written comes first
+  friend void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.what; }
 };
 
 class DefaultsFileSaveFaultTest : public DefaultsFileTest, public ::testing::WithParamInterface<SaveFault> {};
@@ -444,8 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFault{"write", FileCall::Write, platform::dos::kWriteError, "Disk write error"},
                       SaveFault{"flush", FileCall::Flush, platform::dos::kWriteError, "Disk write error"},
                       SaveFault{"close", FileCall::Close, platform::dos::kWriteError, "Disk write error", 2},
-                      SaveFault{"rename", FileCall::Rename, platform::dos::kAccessDenied, "File access denied"}),
-    [](const auto& testCase) { return std::string(testCase.param.what); });
+                      SaveFault{"rename", FileCall::Rename, platform::dos::kAccessDenied, "File access denied"}));
 
 TEST_F(DefaultsFileTest, DroppedErrorsWaitForNoKeyAndLeaveNothingPending) {
   writeDefaults(changedFile());

@@ -12,6 +12,8 @@
 #include "platform/testing/test_platform.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
+#include "ui/testing/expected_pick_lists.h"
 
 namespace shell {
 namespace {
@@ -78,13 +80,12 @@ class DispatcherTest : public ::testing::Test {
   // Whether grid shows menu k's window with its bar item highlighted (in
   // another colour than the bar's first cell).
   bool menuShown(const CellGrid& g, int k) const {
-    const PickList& l = lists.list(k);
+    const ui::testing::ExpectedMenu& m = ui::testing::expectedMenu(k);
     const int item = k + 1;
     const MenuBarItem& barItem = menuBarItems[static_cast<std::size_t>(item - 1)];
     return g.at(1, barItem.column).attribute != g.at(1, 1).attribute &&
            text(g, 1, barItem.column, static_cast<int>(barItem.text.size())) == barItem.text &&
-           text(g, l.row, l.column, l.width) == l.frameTemplate[0] &&
-           text(g, l.row + 1, l.column, l.width) == l.frameTemplate[1];
+           text(g, m.row, m.column, m.width()) == m.lines[0] && text(g, m.row + 1, m.column, m.width()) == m.lines[1];
   }
   // The menus seen, in order, one entry per run of shots showing the same menu.
   std::vector<int> menusSeen() const {
@@ -144,6 +145,7 @@ struct WalkCase {
   std::uint16_t first;
   std::vector<std::uint16_t> keys;
   std::vector<int> menus;
+  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MenuWalkTest : public DispatcherTest, public ::testing::WithParamInterface<WalkCase> {};
@@ -164,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WalkCase{"RightAllTheWayRound", kF2, {kRight, kRight, kRight, kRight, kRight, kEsc}, {1, 2, 3, 4, 5, 1}},
                       WalkCase{"LeftAllTheWayRound", kF4, {kLeft, kLeft, kLeft, kLeft, kLeft, kEsc}, {3, 2, 1, 5, 4, 3}},
                       WalkCase{"FKeysFromMenuToMenu", kF5, {kF4, kF6, kF3, kF2, kEsc}, {4, 3, 5, 2, 1}},
-                      WalkCase{"AltTAndAltPLeaveTheMenuAndDoNothing", kF3, {kAltT}, {2}}),
-    [](const ::testing::TestParamInfo<WalkCase>& p) { return p.param.name; });
+                      WalkCase{"AltTAndAltPLeaveTheMenuAndDoNothing", kF3, {kAltT}, {2}}));
 
 TEST_F(DispatcherTest, EscReturnsToTheMainScreenWithoutRunningAnything) {
   for (std::uint16_t f : {kF2, kF3, kF4, kF5, kF6}) {
@@ -235,7 +236,7 @@ TEST_F(DispatcherTest, AltZStepsThroughTheColourSetsAndRedrawsTheMainScreen) {
     dispatch(kAltZ, {});
     EXPECT_EQ(colors.colorSetChoice(), to);
     EXPECT_EQ(lists.list(16).choice, to);
-    EXPECT_EQ(colors.currentColors(), colorSets[static_cast<std::size_t>(to - 1)]);
+    EXPECT_EQ(colors.currentColors(), ui::testing::expectedColors(to));
     EXPECT_EQ(mainScreenDraws, 1);
   }
 }

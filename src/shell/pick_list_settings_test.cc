@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/test_platform.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace shell {
 namespace {
@@ -11,7 +12,7 @@ TEST(RegisterPickListsTest, TheChoicesOfListsSevenAndTenToFourteenBecomeTheSetti
   platform::testing::TestPlatform tp;
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   ui::Keyboard keyboard{screen};
-  ui::PickLists lists{screen, keyboard, ui::colorSets[1]};
+  ui::PickLists lists{screen, keyboard, ui::testing::expectedColors(2)};
   // As a defaults file would have left them.
   const std::pair<int, std::uint8_t> choices[] = {{7, 2}, {10, 2}, {11, 4}, {12, 1}, {13, 3}, {14, 4}, {1, 5}};
   for (auto [k, c] : choices) lists.list(k).choice = c;

@@ -17,12 +17,14 @@
 #include "platform/testing/test_platform.h"
 #include "shell/menu_bar.h"
 #include "shell/title_screen.h"
+#include "ui/testing/expected_color_sets.h"
+#include "ui/testing/expected_printer_models.h"
 
 namespace shell {
 namespace {
 
 using ui::ColorSet;
-using ui::colorSets;
+using ui::testing::expectedColors;
 
 using platform::Cell;
 using platform::CellGrid;
@@ -108,7 +110,7 @@ class StartUpTest : public ::testing::TestWithParam<ColorCase> {};
 
 TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
   TestPlatform test(GetParam().monochromeDisplay);
-  const ColorSet& colors = colorSets[static_cast<std::size_t>(GetParam().expectedSet - 1)];
+  const ColorSet& colors = expectedColors(GetParam().expectedSet);
   std::optional<ScreenImage> title;
   test.presenter.onPresent = [&](const ScreenImage& image) {
     if (!title && image.cells.at(11, 36).character == 'Q') title = image;
@@ -133,21 +135,16 @@ TEST_P(StartUpTest, TitleScreenThenMainScreenCellByCellInTheDisplaysColourSet) {
   EXPECT_FALSE(program.screenState().checkBreak);
 }
 
-std::string displayName(const ::testing::TestParamInfo<ColorCase>& param) {
-  return param.param.monochromeDisplay ? "Monochrome" : "Colour";
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, StartUpTest, ::testing::Values(ColorCase{true, 1}, ColorCase{false, 2}),
-                         displayName);
+INSTANTIATE_TEST_SUITE_P(Displays, StartUpTest, ::testing::Values(ColorCase{true, 1}, ColorCase{false, 2}));
 
 TEST(TitleScreenTest, WithoutAKeyStaysFor100PausesOf50Ms) {
   TestPlatform test;
   platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
-  showTitleScreen(screen, colorSets[1]);
+  showTitleScreen(screen, expectedColors(2));
   EXPECT_EQ(test.clock.sleepCount(), 100);
   EXPECT_EQ(test.clock.elapsedMs(), 5000u);
   EXPECT_EQ(rowText(screen.image().cells, 11, 12, 69), std::string(58, ' ')) << "cleared at the end";
-  EXPECT_EQ(screen.image().cells.at(11, 12).attribute, colorSets[1][4]) << "cleared in colour 4";
+  EXPECT_EQ(screen.image().cells.at(11, 12).attribute, expectedColors(2)[4]) << "cleared in colour 4";
 }
 
 TEST(TitleScreenTest, AKeyEndsTheWaitAtTheNextPauseAndIsDiscarded) {
@@ -155,7 +152,7 @@ TEST(TitleScreenTest, AKeyEndsTheWaitAtTheNextPauseAndIsDiscarded) {
   test.keys.add(platform::PcKey{'x', 0}, 1210);
   test.keys.add(platform::PcKey{0, 59}, 1220);  // an extended key typed before the wait ended
   platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
-  showTitleScreen(screen, colorSets[1]);
+  showTitleScreen(screen, expectedColors(2));
   EXPECT_EQ(test.clock.elapsedMs(), 1250u);
   EXPECT_EQ(test.clock.sleepCount(), 25);
   EXPECT_EQ(test.keys.remaining(), 0u) << "every waiting key is read and dropped";
@@ -204,7 +201,7 @@ TEST(ProgramTest, TypingOnTheMainScreenGoesOntoTheCommentsLine) {
   EXPECT_EQ(test.presenter.bells(), 0);
   ASSERT_TRUE(typed.has_value());
   EXPECT_EQ(rowText(typed->cells, 12, 8, 23), " Comments: Hi!  ");
-  EXPECT_EQ(typed->cells.at(12, 21).attribute, colorSets[1][3]);
+  EXPECT_EQ(typed->cells.at(12, 21).attribute, expectedColors(2)[3]);
   EXPECT_EQ(program.labels().firstPage()->text[3].substr(0, 14), "Comments: Hi! ");
   EXPECT_EQ(program.labels().commentCursor.column, 14);
 }
@@ -237,7 +234,7 @@ TEST(ProgramTest, AReadWhoseLabelCannotHaveAPageLeavesNoPictureOfTheOldOne) {
   const CellGrid& waiting = shown.back().cells;
   for (int row = 2; row <= 24; ++row)
     for (int column = 1; column <= 80; ++column)
-      ASSERT_EQ(waiting.at(row, column), (Cell{' ', colorSets[1][0]})) << "row " << row << " column " << column;
+      ASSERT_EQ(waiting.at(row, column), (Cell{' ', expectedColors(2)[0]})) << "row " << row << " column " << column;
 }
 
 TEST(ProgramTest, ShutDownRestoresTheAttributeAndCursorFoundAtStartAndClearsTheScreen) {
@@ -323,7 +320,7 @@ TEST(ProgramTest, AltZStepsThroughTheColourSetsFrom5To1WithTheWholeMainScreenRed
   EXPECT_EQ(program.colorSetChoice(), 1);
   EXPECT_EQ(program.pickLists().list(16).choice, 1) << "the colour list's choice is the set in force";
   ASSERT_FALSE(seen.empty());
-  EXPECT_TRUE(sameCells(seen.back().second, expectedMainScreen(colorSets[0])));
+  EXPECT_TRUE(sameCells(seen.back().second, expectedMainScreen(expectedColors(1))));
   std::vector<int> sets;
   for (const auto& [set, cells] : seen)
     if (sets.empty() || sets.back() != set) sets.push_back(set);
@@ -356,7 +353,7 @@ TEST(ProgramTest, TheQuitMenuOpensOnNoAndEscLeavesTheProgramRunning) {
   EXPECT_EQ(program.barHighlight(), 6);
   const CellGrid& cells = test.presenter.shown().cells;
   EXPECT_EQ(rowText(cells, 3, 53, 65), "\xB3 No        \xB3");
-  EXPECT_EQ(cells.at(3, 55).attribute, colorSets[1][7]) << "\"No\" highlighted";
+  EXPECT_EQ(cells.at(3, 55).attribute, expectedColors(2)[7]) << "\"No\" highlighted";
 }
 
 TEST(ProgramTest, AfterAReadFromTheReadMenuTheMenuIsGoneAndTheNewLabelsFirstPageShows) {
@@ -373,7 +370,7 @@ TEST(ProgramTest, AfterAReadFromTheReadMenuTheMenuIsGoneAndTheNewLabelsFirstPage
   ASSERT_NE(program.labels().firstPage(), nullptr);
   EXPECT_EQ(program.labels().shownPage, program.labels().firstPage());
   const CellGrid& cells = test.presenter.shown().cells;
-  EXPECT_EQ(rowText(cells, 1, 1, 60), rowText(expectedMainScreen(colorSets[1]), 1, 1, 60)) << "the plain bar";
+  EXPECT_EQ(rowText(cells, 1, 1, 60), rowText(expectedMainScreen(expectedColors(2)), 1, 1, 60)) << "the plain bar";
   std::string labelArea;
   for (int row = 2; row <= 25; ++row) labelArea += rowText(cells, row, 1, 80) + "\n";
   EXPECT_EQ(labelArea.find("Read from Drive"), std::string::npos) << "the menu is gone";
@@ -384,7 +381,7 @@ TEST(ProgramTest, AfterAReadFromTheReadMenuTheMenuIsGoneAndTheNewLabelsFirstPage
 TEST(MenuBarTest, HighlightsOneItemAndClearingLeavesOnlyF1Help) {
   TestPlatform test;
   platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
-  const ColorSet& colors = colorSets[2];
+  const ColorSet& colors = expectedColors(3);
   MenuBar bar(screen, colors);
   screen.state().textAttr = colors[0];
   bar.drawMenuBar(4);
@@ -472,9 +469,10 @@ TEST(ProgramTest, ChoicesMadeInTheMenusAreSavedAtQuitAndBackAtTheNextStart) {
   EXPECT_EQ(program.colorSetChoice(), 4);
   EXPECT_EQ(program.pickLists().list(5).choice, 1) << "the Quit menu opens on No";
   EXPECT_EQ(program.pickLists().list(2).choice, 6) << "the Print menu reopens on its last item";
-  EXPECT_EQ(program.printerCodes().activeCodes(), printing::builtInCodeSet(printing::modelCodeSet(12)))
+  EXPECT_EQ(program.printerCodes().activeCodes(),
+            printing::builtInCodeSet(ui::testing::expectedPrinterModel(12).codeSet))
       << "the chosen printer's codes are in force";
-  EXPECT_TRUE(sameCells(test.presenter.shown().cells, expectedMainScreen(colorSets[3])));
+  EXPECT_TRUE(sameCells(test.presenter.shown().cells, expectedMainScreen(expectedColors(4))));
 }
 
 TEST(ProgramTest, TheTitleEnteredThroughTheOtherMenuStandsOnTheLabel) {

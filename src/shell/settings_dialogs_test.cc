@@ -10,9 +10,11 @@
 #include "catalog/name_date_text.h"
 #include "messages/pick_list_messages.h"
 #include "messages/testing/message_rig.h"
+#include "platform/testing/param_names.h"
 #include "platform/testing/screen_assertions.h"
 #include "shell/pick_list_settings.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace shell {
 namespace {
@@ -29,8 +31,10 @@ constexpr char kTopLeft = '\xD5', kTopRight = '\xB8', kBottomLeft = '\xD4', kBot
 constexpr char kHorizontal = '\xCD', kVertical = '\xB3';
 constexpr char kTeeLeft = '\xC6', kTeeRight = '\xB5', kTeeDown = '\xD1', kTeeUp = '\xCF';
 
-// Colour set 3, "Blue color set".
-constexpr std::uint8_t kColour0 = 0x71, kColour4 = 0x31, kColour5 = 0x17, kColour6 = 0x31, kColour7 = 0x57;
+// Colour set 3, "Blue color set", which the dialogs are drawn in.
+constexpr const ui::ColorSet& kBlue = ui::testing::expectedColors(3);
+constexpr std::uint8_t kColour0 = kBlue[0], kColour4 = kBlue[4], kColour5 = kBlue[5], kColour6 = kBlue[6],
+                       kColour7 = kBlue[7];
 
 // A pause long enough that a message box, which throws away keys already
 // typed, waits for the keys after it.
@@ -156,6 +160,10 @@ class SettingsDialogsTest : public ::testing::Test, protected messages::testing:
 struct FilterTextCase {
   std::string text;
   std::optional<std::string> stored;  // none: refused
+  friend void PrintTo(const FilterTextCase& c, std::ostream* os) {
+    using platform::testing::quotedText;
+    *os << quotedText(c.text) << (c.stored ? " -> " + quotedText(*c.stored) : " refused");
+  }
 };
 
 class FilterTextTest : public ::testing::TestWithParam<FilterTextCase> {};
@@ -318,6 +326,7 @@ struct ChangeCase {
   int chosen;                   // item picked in the list
   std::optional<char> answer;   // the key for the warning; none: it must not be asked
   bool accepted;
+  friend void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ChangeMatrixTest : public SettingsDialogsTest, public ::testing::WithParamInterface<ChangeCase> {};
@@ -381,8 +390,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"From525To35SingleNoComments", 5, kSingle, k525, false, false, 2, std::nullopt, true},
         ChangeCase{"From35To525InSequenceCommentsN", 5, kMulti, k35, true, true, 1, 'n', false},
         ChangeCase{"From35To525InSequenceNoComments", 5, kMulti, k35, true, false, 1, std::nullopt, true},
-        ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}),
-    [](const ::testing::TestParamInfo<ChangeCase>& testCase) { return testCase.param.name; });
+        ChangeCase{"SizeUnchanged", 5, kSingle, k35, false, true, 2, std::nullopt, false}));
 
 TEST_F(SettingsDialogsTest, TheDiskSizeListOpensOnTheSizeInForceAndAChangeIsRememberedForTheDrive) {
   settings.labelSize = S::ThreeHalfInch;  // a read changed it, not the list
@@ -415,8 +423,8 @@ TEST_F(SettingsDialogsTest, AColourSetIsSelectedAndTheMainScreenRedrawnWithoutCo
   type(pick(5));
   dialogs.settingsDialog(6);
   EXPECT_EQ(colors.colorSetChoice(), 5);
-  EXPECT_EQ(colors.currentColors(), ui::colorSets[4]);
-  EXPECT_EQ(screen.state().textAttr, 0x0D);
+  EXPECT_EQ(colors.currentColors(), ui::testing::expectedColors(5));
+  EXPECT_EQ(screen.state().textAttr, ui::testing::expectedColors(5)[0]);
   EXPECT_EQ(mainScreenDraws, 1);
   EXPECT_EQ(composer.composes, 0);
 }
@@ -517,6 +525,20 @@ struct AnswerCase {
   bool answer;
   int bells;
   std::vector<std::string> help;
+  // The keys typed, by name.
+  friend void PrintTo(const AnswerCase& c, std::ostream* os) {
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const std::uint16_t key = c.keys[i];
+      *os << (i > 0 ? " " : "");
+      if (key == kEnter) *os << "Enter";
+      else if (key == kEsc) *os << "Esc";
+      else if (key == kSpace) *os << "Space";
+      else if (key == kF1) *os << "F1";
+      else if (key == kF10) *os << "F10";
+      else if (key > 256) *os << static_cast<char>(key - 256);
+      else *os << "scan code " << key;
+    }
+  }
 };
 
 class WarningKeysTest : public SettingsDialogsTest, public ::testing::WithParamInterface<AnswerCase> {};

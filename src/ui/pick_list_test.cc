@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/testing/test_platform.h"
 #include "platform/text_routines.h"
 #include "ui/key_codes.h"
+#include "ui/testing/expected_pick_lists.h"
 
 namespace ui {
 namespace {
@@ -15,6 +18,11 @@ namespace {
 using platform::Cell;
 using platform::CellGrid;
 using platform::testing::KeyScriptExhausted;
+using testing::expectedColors;
+using testing::expectedDialogTemplate;
+using testing::expectedItems;
+using testing::expectedMenu;
+using testing::ExpectedMenu;
 
 constexpr std::uint8_t kPatternAttr = 0x1C;
 
@@ -62,27 +70,29 @@ class PickListTest : public ::testing::Test {
   platform::testing::TestPlatform tp;
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   Keyboard keyboard{screen};
-  ColorSet colors = colorSets[2];
+  ColorSet colors = expectedColors(3);
   PickLists lists{screen, keyboard, colors};
   RecordingServices services;
   CellGrid before;
 };
 
-// The cells a window drawn from its template covers, as the drawing rules
-// say: the first and last template lines whole and the edge characters of
-// the others in the frame colour, the inner characters in colour 4, spots in
-// colour 5, then the item rows.
-CellGrid expectedWindow(CellGrid grid, const PickList& l, const ColorSet& c, std::uint8_t frame) {
-  for (int i = 0; i < l.height; ++i) {
-    const std::string& line = l.frameTemplate[static_cast<std::size_t>(i)];
-    for (int j = 0; j < l.width; ++j) {
-      const bool edge = i == 0 || i == l.height - 1 || j == 0 || j == l.width - 1;
-      grid.at(l.row + i, l.column + j) = Cell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(j)]),
+// The cells a menu window covers, as the drawing rules say: the first and
+// last template lines whole and the edge characters of the others in the
+// frame colour, the inner characters in colour 4, then the item rows in
+// colour 6 with the highlighted one in colour 7.
+CellGrid expectedMenuWindow(CellGrid grid, const ExpectedMenu& m, const ColorSet& c, std::uint8_t frame,
+                            int highlight) {
+  for (int i = 0; i < m.height(); ++i) {
+    const std::string& line = m.lines[static_cast<std::size_t>(i)];
+    for (int j = 0; j < m.width(); ++j) {
+      const bool edge = i == 0 || i == m.height() - 1 || j == 0 || j == m.width() - 1;
+      grid.at(m.row + i, m.column + j) = Cell{static_cast<std::uint8_t>(line[static_cast<std::size_t>(j)]),
                                               edge ? frame : c[4]};
     }
   }
-  for (const Spot* s = l.spots; s != nullptr && s->count != 0; ++s)
-    for (int j = 0; j < s->count; ++j) grid.at(l.row + s->rowOffset, l.column + s->columnOffset + j).attribute = c[5];
+  for (int item = 1; item <= m.itemCount(); ++item)
+    for (int j = 0; j < m.itemWidth; ++j)
+      grid.at(m.row + item, m.column + 1 + j).attribute = item == highlight ? c[7] : c[6];
   return grid;
 }
 
@@ -90,22 +100,19 @@ struct MenuCase {
   int list;
   int set;
   std::uint8_t frame;  // background of colour 0, foreground the background of colour 2
+  friend void PrintTo(const MenuCase& c, std::ostream* os) { *os << "menu " << c.list << " set " << c.set; }
 };
 
 class MenuDrawingTest : public PickListTest, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuDrawingTest, EveryCellAsTheTemplateAndColourRulesSay) {
   const MenuCase& mc = GetParam();
-  colors = colorSets[static_cast<std::size_t>(mc.set - 1)];
+  colors = expectedColors(mc.set);
   PickList& l = lists.list(mc.list);
   l.choice = 2;
   ASSERT_TRUE(lists.openPickList(l));
 
-  CellGrid expected = expectedWindow(before, l, colors, mc.frame);
-  for (int item = 1; item <= l.count; ++item)
-    for (int j = 0; j < l.itemWidth; ++j)
-      expected.at(l.row + l.firstItemLine + item - 1, l.column + l.itemColumn + j).attribute =
-          item == 2 ? colors[7] : colors[6];
+  const CellGrid expected = expectedMenuWindow(before, expectedMenu(mc.list), colors, mc.frame, 2);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column)
       ASSERT_EQ(screen.image().cells.at(row, column), expected.at(row, column))
@@ -132,15 +139,18 @@ struct DialogCase {
   int list;
   int set;
   std::string title;
+  friend void PrintTo(const DialogCase& c, std::ostream* os) { *os << "list " << c.list << " set " << c.set; }
 };
 
 class DialogDrawingTest : public PickListTest, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(DialogDrawingTest, TitleOnLineTwoSeparatorUnderTheLastItemItemsInColoursSixAndSeven) {
   const DialogCase& dc = GetParam();
-  colors = colorSets[static_cast<std::size_t>(dc.set - 1)];
+  colors = expectedColors(dc.set);
   PickList& l = lists.list(dc.list);
   ASSERT_TRUE(lists.openDialogList(dc.list, dc.title));
+  const std::vector<std::string> items = expectedItems(dc.list);
+  const int count = static_cast<int>(items.size());
 
   const int top = 4, left = 26;
   const int pad = (40 - static_cast<int>(dc.title.size())) / 2;
@@ -150,12 +160,11 @@ TEST_P(DialogDrawingTest, TitleOnLineTwoSeparatorUnderTheLastItemItemsInColoursS
   // The left column: items on lines 3.., the separator under the last, blank below.
   for (int i = 0; i < 11; ++i) {
     const std::string left25 = text(top + 3 + i, left, 25);
-    if (i < l.count) {
-      const std::string item = l.items[static_cast<std::size_t>(i)];
-      EXPECT_EQ(left25, "\xB3" + item + "\xB3") << "line " << 3 + i;
+    if (i < count) {
+      EXPECT_EQ(left25, "\xB3" + items[static_cast<std::size_t>(i)] + "\xB3") << "line " << 3 + i;
       for (int j = 1; j <= 23; ++j)
         EXPECT_EQ(attr(top + 3 + i, left + j), i + 1 == l.choice ? colors[7] : colors[6]) << "line " << 3 + i;
-    } else if (i == l.count) {
+    } else if (i == count) {
       EXPECT_EQ(left25, "\xC6" + std::string(23, '\xCD') + "\xB5") << "line " << 3 + i;
     } else {
       EXPECT_EQ(left25, "\xB3" + std::string(23, ' ') + "\xB3") << "line " << 3 + i;
@@ -207,6 +216,7 @@ struct ScrollCase {
   bool upIndicator;
   bool downIndicator;
   int bells;
+  friend void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScrollingTest : public PickListTest, public ::testing::WithParamInterface<ScrollCase> {};
@@ -228,7 +238,7 @@ TEST_P(ScrollingTest, VisibleItemsIndicatorsAndHighlight) {
   const int lastShown = std::min(sc.firstShown + 8, 18);
   for (int item = sc.firstShown; item <= lastShown; ++item) {
     const int row = 8 + item - sc.firstShown;
-    EXPECT_EQ(text(row, 27, 23), printerItems[static_cast<std::size_t>(item - 1)]) << "item " << item;
+    EXPECT_EQ(text(row, 27, 23), testing::itemText(testing::expectedPrinterModel(item).name)) << "item " << item;
     EXPECT_EQ(attr(row, 27), item == sc.highlight ? colors[7] : colors[6]) << "item " << item;
     EXPECT_EQ(attr(row, 49), item == sc.highlight ? colors[7] : colors[6]) << "item " << item;
   }
@@ -256,8 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"HomeAndEnd", 5, {kEnd, kHome}, 1, 1, false, true, 0},
                       ScrollCase{"LettersBeepInThePrinterList", 10, {charKey('I'), charKey('e')}, 10, 10, true,
                                  false, 2},
-                      ScrollCase{"SpaceBeeps", 10, {kSpace, kLeft}, 10, 10, true, false, 2}),
-    [](const ::testing::TestParamInfo<ScrollCase>& p) { return p.param.name; });
+                      ScrollCase{"SpaceBeeps", 10, {kSpace, kLeft}, 10, 10, true, false, 2}));
 
 TEST_F(PickListTest, FirstShownPersistsBetweenOpenings) {
   PickList& l = lists.list(12);
@@ -272,7 +281,7 @@ TEST_F(PickListTest, FirstShownPersistsBetweenOpenings) {
   ASSERT_TRUE(lists.openDialogList(12, "Select printer"));
   EXPECT_EQ(lists.runPickList(l, pickListExitKeys), 0);
   EXPECT_EQ(l.firstShown, 2);
-  EXPECT_EQ(text(8, 27, 23), printerItems[1]);
+  EXPECT_EQ(text(8, 27, 23), testing::itemText(testing::expectedPrinterModel(2).name));
   EXPECT_EQ(attr(16, 27), colors[7]);
   lists.closePickList(l);
   // A choice outside the kept range makes it choose again.
@@ -292,6 +301,7 @@ struct SelectCase {
   int choiceAfter;
   int bells;
   std::uint16_t lastKey;
+  friend void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SelectionTest : public PickListTest, public ::testing::WithParamInterface<SelectCase> {};
@@ -317,8 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SelectCase{"EscReturnsZeroAndKeepsTheChoice", 4, {kDown, kEsc}, 0, 1, 0, kEsc},
                       SelectCase{"F2InThePrintMenuHandsTheKeyBack", 2, {kF2}, 0, 1, 0, kF2},
                       SelectCase{"AltBIsAnExitKey", 3, {kAltB}, 0, 1, 0, kAltB},
-                      SelectCase{"F10IsNotAMenusAcceptKey", 1, {kF10, kEsc}, 0, 1, 1, kEsc}),
-    [](const ::testing::TestParamInfo<SelectCase>& p) { return p.param.name; });
+                      SelectCase{"F10IsNotAMenusAcceptKey", 1, {kF10, kEsc}, 0, 1, 1, kEsc}));
 
 TEST_F(PickListTest, FirstCharacterSelectionInDialogsReadsTheItemTexts) {
   EXPECT_EQ(pick(7, {charKey('n')}, pickListExitKeys), 2);
@@ -400,7 +409,7 @@ TEST(PickListDataTest, TemplatesFitTheirWindowsAndItemsAre23Characters) {
   platform::testing::TestPlatform tp;
   platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
   Keyboard keyboard{screen};
-  PickLists lists{screen, keyboard, colorSets[1]};
+  PickLists lists{screen, keyboard, expectedColors(2)};
   const auto choices = registerAllPickLists(lists);
   for (int k = 1; k <= kPickListCount; ++k) {
     const PickList& l = lists.list(k);
@@ -410,8 +419,34 @@ TEST(PickListDataTest, TemplatesFitTheirWindowsAndItemsAre23Characters) {
     EXPECT_TRUE(l.items.empty() || static_cast<int>(l.items.size()) == l.count) << "list " << k;
     for (const std::string& item : l.items) EXPECT_EQ(item.size(), 23u) << "list " << k;
   }
-  EXPECT_EQ(printerItems[9], " IBM Proprinter        ");
-  EXPECT_EQ(portItems[4], " COM2                  ");
+}
+
+// Every line of the registered templates and every item text, line for
+// line against the menus, the dialog template and the item texts as typed.
+TEST(PickListDataTest, TemplatesAndItemsAreTheTablesTexts) {
+  platform::testing::TestPlatform tp;
+  platform::Screen screen{tp.presenter, tp.keys, tp.clock, tp.heap};
+  Keyboard keyboard{screen};
+  PickLists lists{screen, keyboard, expectedColors(2)};
+  registerAllPickLists(lists);
+  auto asLines = [](std::span<const std::string> texts) {
+    return std::vector<std::string>(texts.begin(), texts.end());
+  };
+  for (int k = 1; k <= 5; ++k) {
+    const PickList& l = lists.list(k);
+    const ExpectedMenu& m = expectedMenu(k);
+    EXPECT_EQ(asLines(l.frameTemplate), m.lines) << "menu " << k;
+    EXPECT_EQ(std::pair(int{l.row}, int{l.column}), std::pair(m.row, m.column)) << "menu " << k;
+    EXPECT_EQ(l.count, m.itemCount()) << "menu " << k;
+    EXPECT_EQ(l.itemWidth, m.itemWidth) << "menu " << k;
+  }
+  for (int k : {6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17}) {
+    EXPECT_EQ(asLines(lists.list(k).frameTemplate), expectedDialogTemplate()) << "list " << k;
+    EXPECT_EQ(asLines(lists.list(k).items), expectedItems(k)) << "list " << k;
+  }
+  const std::string blank(23, ' '), one = "1" + std::string(22, ' ');
+  EXPECT_EQ(asLines(lists.list(15).items), (std::vector<std::string>{blank, one, one, blank, blank}))
+      << "the sequence form's fields at start";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "ui/color_sets.h"
 #include "ui/keyboard.h"
 #include "ui/line_editor.h"
+#include "ui/testing/expected_color_sets.h"
 
 namespace messages::testing {
 
@@ -46,12 +47,12 @@ struct ScreenRig {
   platform::DosServices dos{tp.environment, tp.clock, faultyFiles, tp.drives};
 };
 
-// The screen rig with the blue colour set, ui::colorSets[2] (colour 0 0x71
-// for the main screen, colour 9 0x47 for message boxes), and a message box.
+// The screen rig with colour set 3, the blue one (colour 0 0x71 for the
+// main screen, colour 9 0x47 for message boxes), and a message box.
 struct MessageRig : ScreenRig {
   using ScreenRig::ScreenRig;
 
-  ui::ColorSet colors = ui::colorSets[2];
+  ui::ColorSet colors = ui::testing::expectedColors(3);
   MessageBox box{screen, keyboard, dos, colors};
 };
 

@@ -160,6 +160,7 @@ std::uint32_t cluster(DamagedImageTest& t, std::string_view name11, int index) {
 struct Damage {
   const char* name;
   void (*patch)(DamagedImageTest&);
+  friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
 // Damage in files only: listing never follows a file's chain, so the disk
@@ -231,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                }},
         Damage{"ImageCutAfterItsData",
                // The tail holds no data, as image tools leave it.
-               [](DamagedImageTest& fixture) { std::filesystem::resize_file(fixture.image(), 400 * 1024); }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+               [](DamagedImageTest& fixture) { std::filesystem::resize_file(fixture.image(), 400 * 1024); }}));
 
 // Damage in the directories themselves: the damaged directory cannot be read
 // (158, sector not found), the ones above it still list, the walk that reaches
@@ -293,14 +293,14 @@ INSTANTIATE_TEST_SUITE_P(
                  const std::uint32_t second = cluster(fixture, "WIDE       ", 1);
                  std::filesystem::resize_file(fixture.image(),
                                               fixture.figures_.dataOffset + (second - 2) * fixture.figures_.clusterBytes);
-               }}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+               }}));
 
 // The BPB fields whose zero makes the medium unreadable, by offset and width.
 struct ZeroedField {
   const char* name;
   std::uint64_t offset;
   std::size_t width;
+  friend void PrintTo(const ZeroedField& f, std::ostream* os) { *os << f.name; }
 };
 
 class ZeroedBpbTest : public DamagedImageTest, public ::testing::WithParamInterface<ZeroedField> {};
@@ -320,8 +320,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, ZeroedBpbTest,
                                            ZeroedField{"SectorsPerCluster", 0x0D, 1},
                                            ZeroedField{"ReservedSectors", 0x0E, 2}, ZeroedField{"FatCount", 0x10, 1},
                                            ZeroedField{"RootEntries", 0x11, 2}, ZeroedField{"TotalSectors", 0x13, 2},
-                                           ZeroedField{"SectorsPerFat", 0x16, 2}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                                           ZeroedField{"SectorsPerFat", 0x16, 2}));
 
 TEST_F(DamagedImageTest, ASoundImageWalksWhole) {
   FatImageDrive drive(std::make_unique<FileImageSource>(image()), clock_);

@@ -85,6 +85,7 @@ struct Geometry {
   std::uint16_t rootEntries;
   std::uint16_t sectorsPerFat;
   std::uint64_t capacity;
+  friend void PrintTo(const Geometry& g, std::ostream* os) { *os << g.name; }
 };
 
 class DisketteLayoutTest : public ::testing::TestWithParam<Geometry> {};
@@ -114,8 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Diskettes, DisketteLayoutTest,
                                            Geometry{"K720", 1440, 2, 112, 3, 730112},
                                            Geometry{"M1_2", 2400, 1, 224, 7, 1213952},
                                            Geometry{"M1_44", 2880, 1, 224, 9, 1457664},
-                                           Geometry{"M2_88", 5760, 2, 240, 9, 2931712}),
-                         [](const auto& testCase) { return std::string(testCase.param.name); });
+                                           Geometry{"M2_88", 5760, 2, 240, 9, 2931712}));
 
 TEST(LayoutTest, ChoosesFat16From4085Clusters) {
   BootSector boot = boot720();
@@ -137,6 +137,7 @@ struct FaultCase {
   const char* name;
   void (*corrupt)(BootSector&);
   LayoutFault fault;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LayoutFaultTest : public ::testing::TestWithParam<FaultCase> {};
@@ -175,8 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     b.sectorsPerCluster = 1;
                     b.sectorsPerFat = 300;
                   },
-                  LayoutFault::TooManyClusters}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+                  LayoutFault::TooManyClusters}));
 
 TEST(FatEntryTest, Fat12PacksTwoEntriesInThreeBytes) {
   // Entries 0..3 = 0xFF9, 0xFFF, 0x003, 0xFFF.

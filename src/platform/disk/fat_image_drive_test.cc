@@ -86,6 +86,7 @@ class FatImageDriveTest : public FatToolsTest {
 struct DisketteSize {
   int kilobytes;
   std::int32_t capacity;  // what DOS reports: data clusters x cluster size
+  friend void PrintTo(const DisketteSize& d, std::ostream* os) { *os << 'K' << d.kilobytes; }
 };
 
 class DisketteCapacityTest : public FatImageDriveTest, public ::testing::WithParamInterface<DisketteSize> {};
@@ -110,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, DisketteCapacityTest,
                          ::testing::Values(DisketteSize{160, 160256}, DisketteSize{180, 179712},
                                            DisketteSize{320, 322560}, DisketteSize{360, 362496},
                                            DisketteSize{720, 730112}, DisketteSize{1200, 1213952},
-                                           DisketteSize{1440, 1457664}, DisketteSize{2880, 2931712}),
-                         [](const auto& testCase) { return "K" + std::to_string(testCase.param.kilobytes); });
+                                           DisketteSize{1440, 1457664}, DisketteSize{2880, 2931712}));
 
 TEST_F(FatImageDriveTest, RootListingMatchesMdirWithAttributesAndTimes) {
   format(1440);
