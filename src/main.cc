@@ -52,7 +52,7 @@ std::string programDirectory() {
 // "qlb render ...": the virtual printer, without a screen.
 int renderCommand(const std::vector<std::string>& arguments) {
 #ifdef QLB_HAVE_RENDER
-  const int status = render::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  const int status = render::runRenderCommand(arguments, programDirectory(), std::cin, std::cout, std::cerr);
   render::releaseRendererCaches();
   return status;
 #else

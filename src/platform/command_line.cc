@@ -81,11 +81,9 @@ namespace {
 constexpr std::array<OptionSpec, 6> kInteractiveOptions = {{
     {"--drive", "X=PATH", "map drive X (A to E) to PATH", true},
     {"--port", "NAME=TARGET",
-     "send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
-     "TARGET: a file (each job appended), a character\n"
-     "device, |COMMAND (each job piped to COMMAND), or a\n"
-     "file ending in .pdf or .png (each job rendered as\n"
-     "the printer model would print it, on label stock)",
+     "send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to TARGET: a file (each job appended), a character "
+     "device, |COMMAND (each job piped to COMMAND), or a file ending in .pdf or .png (each job rendered as the "
+     "printer model would print it, on label stock)",
      true},
     {"--stock", "NAME", "the label stock those ports render on"},
     {"--start", "N", "the first free label of the sheet (1: its first)"},

@@ -16,7 +16,7 @@ constexpr std::array<OptionSpec, 2> kCommonOptions = {{
 }};
 
 constexpr std::size_t kWidth = 79;
-constexpr std::size_t kHelpColumnLimit = 32;
+constexpr std::size_t kHelpColumnLimit = 24;
 
 // Argument strings never hold a NUL byte, so one marks the empty value of
 // "--opt=": the parser reads "--opt=" as "--opt" with its value still to
@@ -144,6 +144,8 @@ ParsedOptions parseOptions(const OptionTable& table, const std::vector<std::stri
   }
   if (const std::vector<std::string> unknown = unknownOptions(app); !unknown.empty())
     return fail(unknownOptionError(unknown.front()));
+  for (const auto& [added, option] : bound)
+    if (option->required && added->count() == 0) return fail("no " + std::string(longName(*option)) + " given");
 
   // Each entry of the parse order is one value taken, in the order given.
   std::vector<std::pair<CLI::Option*, std::size_t>> taken;
@@ -173,6 +175,7 @@ std::string commandUsage(const OptionTable& table) {
     std::string item = "[" + std::string(namesOf(option).front());
     if (!option.value.empty()) item += " " + std::string(option.value);
     item += "]";
+    if (option.required) item = item.substr(1, item.size() - 2);
     if (option.repeatable) item += "...";
     items.push_back(std::move(item));
   }
@@ -203,6 +206,7 @@ std::string optionsHelp(const OptionTable& table) {
     if (width <= kHelpColumnLimit) column = std::max(column, width);
   }
 
+  // Each line of help is wrapped at the words to the width, in its column.
   std::string text = "Options:\n";
   for (const OptionSpec* option : options) {
     std::string line = "  " + optionLabel(*option);
@@ -210,15 +214,31 @@ std::string optionsHelp(const OptionTable& table) {
       text += line + "\n";
       line.clear();
     }
+    line.resize(column, ' ');
     std::string_view help = option->help;
-    for (;;) {
-      const std::size_t feed = help.find('\n');
-      line.resize(column, ' ');
-      text += line + std::string(help.substr(0, feed)) + "\n";
-      if (feed == std::string_view::npos) break;
-      help.remove_prefix(feed + 1);
-      line.clear();
+    bool lineHasWords = false;
+    while (!help.empty()) {
+      if (help.front() == '\n' || help.front() == ' ') {
+        if (help.front() == '\n') {
+          text += line + "\n";
+          line.assign(column, ' ');
+          lineHasWords = false;
+        }
+        help.remove_prefix(1);
+        continue;
+      }
+      const std::string_view word = help.substr(0, help.find_first_of(" \n"));
+      if (lineHasWords && line.size() + 1 + word.size() > kWidth) {
+        text += line + "\n";
+        line.assign(column, ' ');
+        lineHasWords = false;
+      }
+      if (lineHasWords) line += ' ';
+      line += word;
+      lineHasWords = true;
+      help.remove_prefix(word.size());
     }
+    text += line + "\n";
   }
   return text;
 }

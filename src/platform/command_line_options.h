@@ -25,8 +25,8 @@ namespace platform {
 // One option. names: its names, comma-separated, short ones with one dash
 // ("-o,--output"); the usage shows the first, the help all of them.
 // value: what its value is called ("FILE", "auto|5.25|3.5"); empty for a
-// flag, which takes no value. help: its line of the help; a line feed
-// starts another line in the same column.
+// flag, which takes no value. help: its text in the help, wrapped at the
+// words in its column; a line feed starts another line.
 struct OptionSpec {
   std::string_view names;
   std::string_view value;
@@ -34,6 +34,9 @@ struct OptionSpec {
   // Whether it may be given more than once, each time counting
   // ("[--filter PATTERN]..."); otherwise the command says what a repeat does.
   bool repeatable = false;
+  // Whether the command cannot run without it: the usage shows it without
+  // brackets, and a parse without it is the error "no --NAME given".
+  bool required = false;
 };
 
 // The options of one command, and the texts around them in its help.

@@ -154,6 +154,30 @@ TEST(CommandLineOptionsTest, UsageAndHelpFollowTheTable) {
                 "Exit status: 0.\n");
 }
 
+// A required option stands in the usage without brackets and must be
+// given; a long help is wrapped at the words to 79 columns in its column.
+TEST(CommandLineOptionsTest, RequiredOptionsAndLongHelp) {
+  static constexpr std::array<OptionSpec, 2> options = {{
+      {"--printer", "N", "the printer model", false, true},
+      {"--stock", "NAME",
+       "the label stock to render on, one of the sheets and strips of the built-in list or of qlb.stock beside "
+       "the settings\nfile"},
+  }};
+  constexpr OptionTable table{"qlb x", "STREAM", "", options, ""};
+  EXPECT_EQ(commandUsage(table), "usage: qlb x --printer N [--stock NAME] STREAM\n");
+  EXPECT_EQ(parseOptions(table, {"s"}).error, "no --printer given");
+  EXPECT_EQ(parseOptions(table, {"s", "--printer=3"}).outcome, Outcome::Run);
+  EXPECT_EQ(parseOptions(table, {"s", "-h"}).outcome, Outcome::Help);
+  EXPECT_EQ(optionsHelp(table),
+            "Options:\n"
+            "  --printer N    the printer model\n"
+            "  --stock NAME   the label stock to render on, one of the sheets and strips of\n"
+            "                 the built-in list or of qlb.stock beside the settings\n"
+            "                 file\n"
+            "  -h, --help     show this help and exit\n"
+            "  -V, --version  show the version and exit\n");
+}
+
 TEST(CommandLineOptionsTest, ACommandAnswersHelpVersionAndErrorsWithoutRunning) {
   struct Case {
     std::vector<std::string> arguments;
