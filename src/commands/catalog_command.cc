@@ -80,7 +80,7 @@ bool readCatalogOptions(const platform::ParsedOptions& parsed, CatalogOptions& o
   options.images = parsed.operands;
   for (const std::string& image : options.images)
     if (!options.outputPath.empty() && sameFile(options.outputPath, image)) {
-      problem = "the output file " + printablePath(options.outputPath) + " is one of the images";
+      problem = "the --output file " + printablePath(options.outputPath) + " is one of the images";
       return false;
     }
   return true;
