@@ -117,6 +117,19 @@ ParsedOptions parseOptions(const OptionTable& table, const std::vector<std::stri
                               ->expected(0, CLI::detail::expected_max_vector_size)
                               ->allow_extra_args()
                               ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  // Before "--", an argument that begins with a dash is an option even when
+  // it looks like a number ("-5"): refused as an operand, it is left over
+  // as an unknown option. The check runs as each operand is met, when the
+  // "--" already passed is among what was left over.
+  app.validate_positionals();
+  operands->check(CLI::Validator(
+      [&app](std::string& value) {
+        if (value.size() < 2 || value[0] != '-') return std::string();
+        const std::vector<std::string> leftOver = app.remaining();
+        const bool optionsEnded = std::find(leftOver.begin(), leftOver.end(), "--") != leftOver.end();
+        return optionsEnded ? std::string() : std::string("an option");
+      },
+      "", "operand"));
 
   // The parser takes its arguments last first.
   std::vector<std::string> reversed;

@@ -69,6 +69,7 @@ TEST(CommandLineOptionsTest, ValuesAreReadInEveryWrittenForm) {
       {{"--", "--size", "-q", "--", "-"}, {{}, {"--size", "-q", "--", "-"}}},
       {{"-", "--quiet"}, {{"--quiet"}, {"-"}}},
       {{"a", "--", "--output="}, {{}, {"a", "--output="}}},
+      {{"--", "-5", "-1.img"}, {{}, {"-5", "-1.img"}}},
       {{""}, {{}, {""}}},
   };
   for (const Case& c : cases) {
@@ -100,6 +101,8 @@ TEST(CommandLineOptionsTest, MistakesAreNamedInOneLine) {
       {{"--siz", "3.5"}, "unknown option '--siz'"},
       {{"--size"}, "missing value after '--size'"},
       {{"a.img", "-o"}, "missing value after '-o'"},
+      {{"-5"}, "unknown option '-5'"},
+      {{"a.img", "-1.img", "--", "-2.img"}, "unknown option '-1.img'"},
       {{"--quiet=yes"}, "'--quiet' takes no value"},
       {{"--quiet="}, "'--quiet' takes no value"},
   };
@@ -125,6 +128,7 @@ TEST(CommandLineOptionsTest, HelpAndVersionAnswerWhenReached) {
       {{"--help", "--version"}, Outcome::Help},
       {{"-V", "-h"}, Outcome::Version},
       {{"--bogus", "--help"}, Outcome::Error},
+      {{"-5", "--help"}, Outcome::Error},
       {{"--", "--help"}, Outcome::Run},
       {{"--output", "--help"}, Outcome::Run},
   };

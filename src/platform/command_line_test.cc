@@ -99,6 +99,7 @@ TEST(CommandLineTest, BadOptionsGiveAnError) {
   const std::vector<ErrorCase> cases = {
       {{"--colour"}, {}, "unknown option '--colour'"},
       {{"-x"}, {}, "unknown option '-x'"},
+      {{"-5"}, {}, "unknown option '-5'"},
       {{"--drive"}, {}, "missing value after '--drive'"},
       {{"--port"}, {}, "missing value after '--port'"},
       {{"--drive", "F=/x"}, {}, "bad drive letter in '--drive F=/x' (A to E)"},
