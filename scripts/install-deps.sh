@@ -10,7 +10,7 @@ packages=(
   libncurses-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   tmux procps mtools dosfstools
-  nlohmann-json3-dev python3 groff man-db bsdextrautils
+  nlohmann-json3-dev libcli11-dev python3 groff man-db bsdextrautils
   clang libclang-rt-dev
   cups cups-client
   libcairo2-dev fonts-dejavu-core poppler-utils

@@ -15,6 +15,7 @@
 #include "commands/catalog_command.h"
 #include "commands/label_command.h"
 #include "platform/command_line.h"
+#include "platform/command_line_options.h"
 #include "platform/disk/drive_factory.h"
 #include "platform/dos_services.h"
 #include "platform/drives.h"
@@ -26,6 +27,7 @@
 #include "platform/posix/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
+#include "render/render_command_options.h"
 #include "settings/settings.h"
 #include "shell/program.h"
 #ifdef QLB_HAVE_RENDER
@@ -52,12 +54,16 @@ std::string programDirectory() {
 // "qlb render ...": the virtual printer, without a screen.
 int renderCommand(const std::vector<std::string>& arguments) {
 #ifdef QLB_HAVE_RENDER
-  const int status = render::runRenderCommand(arguments, programDirectory(), std::cout, std::cerr);
+  const int status = render::runRenderCommand(arguments, programDirectory(), std::cin, std::cout, std::cerr);
   render::releaseRendererCaches();
   return status;
 #else
-  (void)arguments;
-  std::cerr << "qlb: rendering was not built (cairo was not found when qlb was built)\n";
+  // The options are there without the pages: -h and -V answer as anywhere.
+  const platform::OptionTable& table = render::renderOptionTable();
+  const platform::ParsedOptions parsed = platform::parseOptions(table, arguments);
+  if (parsed.outcome != platform::ParsedOptions::Outcome::Run)
+    return *platform::answerWithoutRunning(table, parsed, std::cout, std::cerr);
+  std::cerr << "qlb render: rendering was not built (cairo was not found when qlb was built)\n";
   return 1;
 #endif
 }

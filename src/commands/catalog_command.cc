@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <memory>
@@ -10,6 +12,7 @@
 
 #include "commands/catalog_export.h"
 #include "commands/ordered_batch.h"
+#include "platform/command_line_options.h"
 
 namespace commands {
 namespace {
@@ -27,9 +30,78 @@ bool sameFile(const std::string& a, const std::string& b) {
          first.st_ino == second.st_ino;
 }
 
+constexpr std::array<platform::OptionSpec, 4> kCatalogOptions = {{
+    {"--json", "", "one JSON document with an array of disks (the default)"},
+    {"--csv", "", "CSV with a header row and one row per entry"},
+    {"-o,--output", "FILE", "write to FILE (- or none: standard output)"},
+    {"--jobs,-j", "N", "read with N threads (default: one per core)"},
+}};
+
+constexpr platform::OptionTable kCatalogTable{
+    "qlb catalog", "IMAGE...",
+    "Writes the catalogue of each IMAGE (a FAT image, a floppy device or a\n"
+    "directory): volume label, bytes used and free, file count and every entry\n"
+    "(path, name, extension, size, date and time, attributes) in disk order.\n",
+    kCatalogOptions,
+    "An image that cannot be read is reported and left out; the exit status\n"
+    "is 0 when all were catalogued, 1 when some were not, 2 for a usage error.\n"};
+
+// What the options ask of a catalogue.
+struct CatalogOptions {
+  CatalogFormat format = CatalogFormat::Json;
+  std::string outputPath;  // empty: standard output
+  unsigned jobs = 0;
+  std::vector<std::string> images;
+};
+
+// Reads the options parse gave. False, with problem set, when one is wrong.
+bool readCatalogOptions(const platform::ParsedOptions& parsed, CatalogOptions& options, std::string& problem) {
+  if (parsed.has("--json") && parsed.has("--csv")) {
+    problem = "--json and --csv exclude each other";
+    return false;
+  }
+  if (parsed.has("--csv")) options.format = CatalogFormat::Csv;
+  if (const auto output = parsed.last("--output")) {
+    if (output->empty()) {
+      problem = "empty --output file name (- is standard output)";
+      return false;
+    }
+    if (*output != "-") options.outputPath = *output;
+  }
+  options.jobs = defaultJobs();
+  if (const auto jobs = parsed.last("--jobs")) {
+    options.jobs = parseJobs(*jobs);
+    if (options.jobs == 0) {
+      problem = "bad --jobs '" + printablePath(*jobs) + "' (1 to 1024)";
+      return false;
+    }
+  }
+  if (!imagesReadable(parsed.operands, problem)) return false;
+  options.images = parsed.operands;
+  for (const std::string& image : options.images)
+    if (!options.outputPath.empty() && sameFile(options.outputPath, image)) {
+      problem = "the --output file " + printablePath(options.outputPath) + " is one of the images";
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
-std::string catalogUsage() { return "usage: qlb catalog [--json|--csv] [-o FILE] [--jobs N] IMAGE...\n"; }
+const platform::OptionTable& catalogOptionTable() { return kCatalogTable; }
+
+bool imagesReadable(const std::vector<std::string>& images, std::string& problem) {
+  if (images.empty()) {
+    problem = "no IMAGE given";
+    return false;
+  }
+  if (std::find(images.begin(), images.end(), "-") != images.end()) {
+    problem = "'-' is no IMAGE: an image is read at random, not front to back as standard input is (a file named - "
+              "is ./-)";
+    return false;
+  }
+  return true;
+}
 
 std::string printablePath(std::string_view path) {
   bool valid = true;
@@ -78,56 +150,13 @@ unsigned defaultJobs() { return std::max(1u, std::thread::hardware_concurrency()
 
 int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
                std::ostream& err) {
-  std::optional<CatalogFormat> format;
-  std::string outputPath;
-  unsigned jobs = defaultJobs();
-  std::vector<std::string> images;
-  auto usage = [&](const std::string& problem) {
-    err << "qlb catalog: " << problem << "\n" << catalogUsage();
-    return kBatchUsageError;
-  };
-
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      images.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--json" || argument == "--csv") {
-      const CatalogFormat chosen = argument == "--json" ? CatalogFormat::Json : CatalogFormat::Csv;
-      if (format && *format != chosen) return usage("--json and --csv exclude each other");
-      format = chosen;
-    } else if (argument == "-o" || argument == "--output" || argument == "--jobs" || argument == "-j") {
-      if (i + 1 >= arguments.size()) return usage("missing value after '" + argument + "'");
-      const std::string& value = arguments[++i];
-      if (argument == "--jobs" || argument == "-j") {
-        jobs = parseJobs(value);
-        if (jobs == 0) return usage("bad number of jobs '" + value + "' (1 to 1024)");
-      } else {
-        if (value.empty()) return usage("empty output file name");
-        outputPath = value;
-      }
-    } else if (argument == "--help") {
-      out << catalogUsage()
-          << "\nWrites the catalogue of each IMAGE (a FAT image, a floppy device or a\n"
-             "directory): volume label, bytes used and free, file count and every entry\n"
-             "(path, name, extension, size, date and time, attributes) in disk order.\n"
-             "  --json     one JSON document with an array of disks (the default)\n"
-             "  --csv      CSV with a header row and one row per entry\n"
-             "  -o FILE    write to FILE instead of standard output\n"
-             "  --jobs N   read with N threads (default: one per core)\n"
-             "An image that cannot be read is reported and left out; the exit status\n"
-             "is 0 when all were catalogued, 1 when some were not, 2 for a usage error.\n";
-      return kBatchAllDone;
-    } else {
-      return usage("unknown option '" + argument + "'");
-    }
-  }
-  if (images.empty()) return usage("no image given");
-  for (const std::string& image : images)
-    if (!outputPath.empty() && sameFile(outputPath, image))
-      return usage("the output file " + printablePath(outputPath) + " is one of the images");
+  const platform::ParsedOptions parsed = platform::parseOptions(kCatalogTable, arguments);
+  if (const auto answer = platform::answerWithoutRunning(kCatalogTable, parsed, out, err)) return *answer;
+  CatalogOptions options;
+  std::string problem;
+  if (!readCatalogOptions(parsed, options, problem)) return platform::usageError(kCatalogTable, problem, err);
+  const std::string& outputPath = options.outputPath;
+  const std::vector<std::string>& images = options.images;
 
   std::ofstream file;
   std::ostream* target = &out;
@@ -140,12 +169,12 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
     target = &file;
   }
 
-  const std::unique_ptr<CatalogWriter> writer = makeCatalogWriter(format.value_or(CatalogFormat::Json), *target);
+  const std::unique_ptr<CatalogWriter> writer = makeCatalogWriter(options.format, *target);
   const settings::Settings settings;
   std::size_t failed = 0;
   writer->begin();
   runInOrder<ReadImage>(
-      images.size(), jobs,
+      images.size(), options.jobs,
       [&](std::size_t item) {
         ReadImage result;
         result.session = std::make_unique<BatchSession>(host, settings);

@@ -1,4 +1,5 @@
 // qlb catalog [--json|--csv] [-o FILE] [--jobs N] IMAGE...
+// (the options in one table, read as platform/command_line_options reads all)
 // The catalogue of every image, exported as JSON or CSV, with no screen.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "commands/batch_session.h"
+#include "platform/command_line_options.h"
 
 namespace commands {
 
@@ -15,12 +17,11 @@ inline constexpr int kBatchAllDone = 0;
 inline constexpr int kBatchSomeFailed = 1;
 inline constexpr int kBatchUsageError = 2;
 
-// The usage lines of the subcommand, each ending in a line feed.
-std::string catalogUsage();
+const platform::OptionTable& catalogOptionTable();
 
 // Runs the subcommand over arguments (those after "catalog"). The document
-// goes to out, or to the file -o names (created or truncated once the
-// arguments are good; never one of the images). Each image that cannot be
+// goes to out, or to the file -o names ("-": out; created or truncated once
+// the arguments are good; never one of the images). Each image that cannot be
 // read is reported on err as "qlb catalog: PATH: REASON" and left out.
 // Answers 0 when every image was catalogued, 1 when some were not (or the
 // output could not be written), 2 for a usage error (with the usage on err).
@@ -30,6 +31,11 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
 // The path as one line of a message: control bytes, a backslash and bytes
 // that are not UTF-8 written as C escapes (\n, \t, \\, \xNN).
 std::string printablePath(std::string_view path);
+
+// Whether the IMAGE operands of a command can be read: false, with problem
+// set, when none is given or one is "-" (an image is read at random, and
+// standard input once, front to back).
+bool imagesReadable(const std::vector<std::string>& images, std::string& problem);
 
 // --jobs N: the number of worker threads, 1 to 1024; 0 when value is no such number.
 unsigned parseJobs(std::string_view value);

@@ -1,15 +1,17 @@
 // qlb label [OPTIONS] IMAGE...
 // The labels of many images, read in parallel and composed with the
 // settings in force, printed in one job in the order given; no screen.
+// The options are label_options', the job label_job's, what it tells
+// while it runs label_progress'.
 #pragma once
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string_view>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/batch_session.h"
@@ -17,8 +19,6 @@
 #include "platform/printer_port.h"
 
 namespace commands {
-
-std::string labelUsage();
 
 // What the subcommand prints through and how it reports.
 struct LabelRun {

@@ -76,6 +76,66 @@ int CommandLine::logicalDriveCount() const {
   return highest;
 }
 
+namespace {
+
+constexpr std::array<OptionSpec, 6> kInteractiveOptions = {{
+    {"--drive", "X=PATH", "map drive X (A to E) to PATH", true},
+    {"--port", "NAME=TARGET",
+     "send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to TARGET: a file (each job appended), a character "
+     "device, |COMMAND (each job piped to COMMAND), or a file ending in .pdf or .png (each job rendered as the "
+     "printer model would print it, on label stock)",
+     true},
+    {"--stock", "NAME", "the label stock those ports render on"},
+    {"--start", "N", "the first free label of the sheet (1: its first)"},
+    {"--offset-x", "MM", "move the print right by MM millimetres (-50 to 50)"},
+    {"--offset-y", "MM", "move the print down by MM millimetres (-50 to 50)"},
+}};
+
+constexpr OptionTable kInteractiveTable{
+    "qlb", "[PATH ...]",
+    "Makes stick-on labels for diskettes.\n"
+    "\n"
+    "Each PATH maps, in order, to drive A:, B:, C:, D:, E:. A PATH is a FAT\n"
+    "diskette image, a block device (a floppy drive) or a directory.\n",
+    kInteractiveOptions,
+    "The environment variables QLB_DRIVE_A ... QLB_DRIVE_E and QLB_LPT1,\n"
+    "QLB_LPT2, QLB_LPT3, QLB_COM1, QLB_COM2 give the same mappings; the options\n"
+    "win over them. Unmapped, C: is the current directory, A: and B: are\n"
+    "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
+    "each port writes to a file of its name in the current directory\n"
+    "(LPT1.PRN and so on).\n"
+    "\n"
+    "--stock, --start and the offsets hold for this run; qlb.render beside qlb\n"
+    "keeps them for every run.\n"};
+
+// --stock, --start, --offset-x or --offset-y with its value.
+void renderOption(std::string_view name, const std::string& value, CommandLine::RenderOverrides& render,
+                  Mappings& given) {
+  const std::string origin = "'" + std::string(name) + " " + value + "'";
+  if (name == "--stock") {
+    if (value.empty()) given.fail("empty stock name in " + origin);
+    render.stock = value;
+  } else if (name == "--start") {
+    int start = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), start);
+    if (status != std::errc() || end != value.data() + value.size() || start < 1 || start > 2500) {
+      given.fail("bad label number in " + origin + " (1 for the first label of a sheet)");
+    }
+    render.start = start;
+  } else {
+    double mm = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), mm);
+    if (status != std::errc() || end != value.data() + value.size() || mm < -50 || mm > 50) {
+      given.fail("bad offset in " + origin + " (millimetres from -50 to 50)");
+    }
+    (name == "--offset-x" ? render.offsetXmm : render.offsetYmm) = mm;
+  }
+}
+
+}  // namespace
+
+const OptionTable& interactiveOptions() { return kInteractiveTable; }
+
 CommandLine parseCommandLine(const std::vector<std::string>& arguments, const EnvironmentLookup& environment,
                              const PathExists& exists, std::string_view currentDirectory) {
   CommandLine result;
@@ -88,69 +148,35 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
       return result;
     }
   }
-  Mappings given;
-  std::vector<std::string> paths;
-  bool optionsEnded = false;
-
-  for (std::size_t i = 0; i < arguments.size() && given.error.empty(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-      paths.push_back(argument);
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help") {
+  const ParsedOptions parsed = parseOptions(kInteractiveTable, arguments);
+  switch (parsed.outcome) {
+    case ParsedOptions::Outcome::Help:
       result.action = CommandLine::Action::Help;
       return result;
-    } else if (argument == "--version") {
+    case ParsedOptions::Outcome::Version:
       result.action = CommandLine::Action::Version;
       return result;
-    } else if (argument == "--stock" || argument == "--start" || argument == "--offset-x" ||
-               argument == "--offset-y") {
-      if (i + 1 >= arguments.size()) {
-        given.fail("missing value after '" + argument + "'");
-        break;
-      }
-      const std::string& value = arguments[++i];
-      const std::string origin = "'" + argument + " " + value + "'";
-      if (argument == "--stock") {
-        if (value.empty()) given.fail("empty stock name in " + origin);
-        result.render.stock = value;
-      } else if (argument == "--start") {
-        int start = 0;
-        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), start);
-        if (status != std::errc() || end != value.data() + value.size() || start < 1 || start > 2500) {
-          given.fail("bad label number in " + origin + " (1 for the first label of a sheet)");
-        }
-        result.render.start = start;
-      } else {
-        double mm = 0;
-        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), mm);
-        if (status != std::errc() || end != value.data() + value.size() || mm < -50 || mm > 50) {
-          given.fail("bad offset in " + origin + " (millimetres from -50 to 50)");
-        }
-        (argument == "--offset-x" ? result.render.offsetXmm : result.render.offsetYmm) = mm;
-      }
-    } else if (argument == "--drive" || argument == "--port") {
-      if (i + 1 >= arguments.size()) {
-        given.fail("missing value after '" + argument + "'");
-        break;
-      }
-      const std::string& value = arguments[++i];
-      if (argument == "--drive") {
-        given.driveOption(value);
-      } else {
-        given.portOption(value);
-      }
-    } else if (argument.starts_with("--drive=")) {
-      given.driveOption(std::string_view(argument).substr(8));
-    } else if (argument.starts_with("--port=")) {
-      given.portOption(std::string_view(argument).substr(7));
+    case ParsedOptions::Outcome::Error:
+      result.action = CommandLine::Action::Error;
+      result.error = parsed.error;
+      return result;
+    case ParsedOptions::Outcome::Run:
+      break;
+  }
+
+  Mappings given;
+  for (const ParsedOptions::Given& option : parsed.given) {
+    if (!given.error.empty()) break;
+    const std::string_view name = longName(*option.option);
+    if (name == "--drive") {
+      given.driveOption(option.value);
+    } else if (name == "--port") {
+      given.portOption(option.value);
     } else {
-      given.fail("unknown option '" + argument + "'");
+      renderOption(name, option.value, result.render, given);
     }
   }
+  const std::vector<std::string>& paths = parsed.operands;
 
   if (given.error.empty() && paths.size() > static_cast<std::size_t>(DriveMap::kMaxDrives)) {
     given.fail("more than five drive paths");
@@ -204,10 +230,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments, const En
 }
 
 std::string usageText() {
-  std::string text = "usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]\n"
-                     "           [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n";
+  std::string text = commandUsage(kInteractiveTable);
   for (const Subcommand& subcommand : kSubcommands)
-    text += "       qlb " + std::string(subcommand.name) + " " + std::string(subcommand.synopsis) + "\n";
+    text += "       qlb " + std::string(subcommand.name) + " [OPTIONS] " + std::string(subcommand.operands) + "\n";
   return text + "       qlb --help | --version\n";
 }
 
@@ -226,32 +251,8 @@ std::string subcommandHelp() {
 }  // namespace
 
 std::string helpText() {
-  return usageText() +
-         "\n"
-         "Makes stick-on labels for diskettes.\n"
-         "\n"
-         "Each PATH maps, in order, to drive A:, B:, C:, D:, E:. A PATH is a FAT\n"
-         "diskette image, a block device (a floppy drive) or a directory.\n"
-         "  --drive X=PATH      map drive X (A to E) to PATH\n"
-         "  --port NAME=TARGET  send printer port NAME (LPT1 LPT2 LPT3 COM1 COM2) to\n"
-         "                      TARGET: a file (each job appended), a character\n"
-         "                      device, |COMMAND (each job piped to COMMAND), or a\n"
-         "                      file ending in .pdf or .png (each job rendered as\n"
-         "                      the printer model would print it, on label stock)\n"
-         "  --stock NAME        the label stock those ports render on, and with\n"
-         "  --start N           the first free label of the sheet, and the offsets\n"
-         "  --offset-x MM       in millimetres (right and down) that meet the labels,\n"
-         "  --offset-y MM       for this run (qlb.render beside qlb keeps them)\n"
-         "  --help              show this text\n"
-         "  --version           show the version\n"
-         "\n"
-         "The environment variables QLB_DRIVE_A ... QLB_DRIVE_E and QLB_LPT1,\n"
-         "QLB_LPT2, QLB_LPT3, QLB_COM1, QLB_COM2 give the same mappings; the options\n"
-         "win over them. Unmapped, C: is the current directory, A: and B: are\n"
-         "/dev/fd0 and /dev/fd1 where those exist, D: and E: are empty drives, and\n"
-         "each port writes to a file of its name in the current directory\n"
-         "(LPT1.PRN and so on).\n" +
-         subcommandHelp();
+  return usageText() + "\n" + std::string(kInteractiveTable.summary) + "\n" + optionsHelp(kInteractiveTable) + "\n" +
+         std::string(kInteractiveTable.epilogue) + subcommandHelp();
 }
 
 std::string versionText() {

@@ -99,6 +99,7 @@ TEST(CommandLineTest, BadOptionsGiveAnError) {
   const std::vector<ErrorCase> cases = {
       {{"--colour"}, {}, "unknown option '--colour'"},
       {{"-x"}, {}, "unknown option '-x'"},
+      {{"-5"}, {}, "unknown option '-5'"},
       {{"--drive"}, {}, "missing value after '--drive'"},
       {{"--port"}, {}, "missing value after '--port'"},
       {{"--drive", "F=/x"}, {}, "bad drive letter in '--drive F=/x' (A to E)"},
@@ -147,15 +148,37 @@ TEST(CommandLineTest, RenderSettingsForOneRunAreKept) {
 TEST(CommandLineTest, HelpAndVersionAnswerWhenReached) {
   Surroundings s;
   EXPECT_EQ(s.parse({"--help"}).action, Action::Help);
+  EXPECT_EQ(s.parse({"-h"}).action, Action::Help);
   EXPECT_EQ(s.parse({"a.img", "--version", "--bogus"}).action, Action::Version);
+  EXPECT_EQ(s.parse({"-V"}).action, Action::Version);
   EXPECT_EQ(s.parse({"--bogus", "--help"}).action, Action::Error);
   EXPECT_EQ(versionText(), "qlb 0.1.0\nsubcommands: label catalog render\n");
   EXPECT_TRUE(helpText().starts_with(usageText()));
   EXPECT_NE(helpText().find("QLB_DRIVE_A"), std::string::npos);
-  EXPECT_NE(usageText().find("qlb [--drive X=PATH]... [--port NAME=TARGET]... [PATH ...]"), std::string::npos);
-  for (const char* line : {"qlb label [OPTIONS] IMAGE...", "qlb catalog [--json|--csv] [-o FILE] IMAGE...",
-                           "qlb render STREAM --printer N [--stock NAME] -o OUT.pdf|OUT.png"})
+  EXPECT_TRUE(usageText().starts_with("usage: qlb [--drive X=PATH]... [--port NAME=TARGET]... [--stock NAME]\n"
+                                      "           [--start N] [--offset-x MM] [--offset-y MM] [PATH ...]\n"))
+      << usageText();
+  for (const char* line : {"qlb label [OPTIONS] IMAGE...", "qlb catalog [OPTIONS] IMAGE...",
+                           "qlb render [OPTIONS] STREAM"})
     EXPECT_NE(usageText().find(line), std::string::npos) << line;
+}
+
+// The same option written "--name value" and "--name=value" maps the same.
+TEST(CommandLineTest, EveryOptionTakesItsValueEitherWay) {
+  Surroundings s;
+  const CommandLine spaced = s.parse({"--drive", "B=/b", "--port", "COM1=/dev/ttyS0", "--stock", "avery-5196",
+                                      "--start", "3", "--offset-x", "-2", "--offset-y", "1.5"});
+  const CommandLine joined = s.parse({"--drive=B=/b", "--port=COM1=/dev/ttyS0", "--stock=avery-5196", "--start=3",
+                                      "--offset-x=-2", "--offset-y=1.5"});
+  ASSERT_EQ(spaced.action, Action::Run) << spaced.error;
+  ASSERT_EQ(joined.action, Action::Run) << joined.error;
+  EXPECT_EQ(spaced.drives, joined.drives);
+  EXPECT_EQ(spaced.ports, joined.ports);
+  EXPECT_EQ(spaced.render.stock, joined.render.stock);
+  EXPECT_EQ(spaced.render.start, joined.render.start);
+  EXPECT_EQ(spaced.render.offsetXmm, joined.render.offsetXmm);
+  EXPECT_EQ(joined.render.offsetYmm, 1.5);
+  EXPECT_EQ(s.parse({"--stock="}).error, "empty stock name in '--stock '");
 }
 
 // A first argument naming a subcommand hands the rest to it untouched; the

@@ -1,6 +1,11 @@
 #include "render/render_command.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -10,6 +15,7 @@
 #include "printing/printer_codes.h"
 #include "render/label_renderer.h"
 #include "render/printer_emulation.h"
+#include "render/render_command_options.h"
 
 namespace render {
 using printing::builtInCodeSet;
@@ -74,11 +80,6 @@ bool endsWith(const std::string& text, std::string_view end) {
 }
 
 }  // namespace
-
-std::string renderUsageText() {
-  return "usage: qlb render STREAM --printer N [--stock NAME] [--start N] [--offset-x MM] [--offset-y MM]\n"
-         "                  [--dpi N] -o OUT.pdf|OUT.png\n";
-}
 
 RenderSetup loadRenderSetup(const std::string& directory, std::ostream& err) {
   RenderSetup setup;
@@ -150,85 +151,135 @@ bool renderStream(std::span<const std::uint8_t> stream, std::span<const std::siz
   return true;
 }
 
-int runRenderCommand(const std::vector<std::string>& arguments, const std::string& settingsDirectory,
-                     std::ostream& out, std::ostream& err) {
-  std::string streamPath;
-  std::string outPath;
-  std::optional<int> model;
+namespace {
+
+// What the options ask of a render.
+struct RenderOptions {
+  std::string streamPath;  // "-": standard input
+  std::string outPath;     // empty: a PDF on standard output
+  int model = 0;
   std::optional<std::string> stock;
   std::optional<int> start;
   std::optional<double> offsetX;
   std::optional<double> offsetY;
   int dpi = kDefaultDpi;
-  auto usage = [&](const std::string& what) {
-    err << "qlb render: " << what << "\n" << renderUsageText();
-    return 2;
+};
+
+// Reads the options parse gave. False, with problem set, when one is wrong.
+bool readRenderOptions(const platform::ParsedOptions& parsed, RenderOptions& options, std::string& problem) {
+  const auto fail = [&problem](std::string text) {
+    problem = std::move(text);
+    return false;
   };
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a == "--help") {
-      out << renderUsageText()
-          << "Renders a byte stream captured from a printer port (LPT1.PRN) as the chosen printer\n"
-             "model would have printed it, on label stock: a PDF to print at 100% scale, or PNG\n"
-             "pictures (OUT-1.png, OUT-2.png, ...). N is the printer model's number, 2 to 18, in the\n"
-             "order of the printer list. --stock, --start and the offsets (millimetres right and\n"
-             "down) override qlb.render beside the settings file for this run.\n";
-      return 0;
-    }
-    const bool takesValue = a == "--printer" || a == "--stock" || a == "--start" || a == "--offset-x" ||
-                            a == "--offset-y" || a == "--dpi" || a == "-o";
-    if (takesValue) {
-      if (i + 1 >= arguments.size()) return usage("missing value after " + a);
-      const std::string& v = arguments[++i];
-      if (a == "--printer") {
-        model = wholeNumber(v, 1, kModelCount);
-        if (!model) return usage("--printer takes a model number from 2 to 18");
-      } else if (a == "--stock") {
-        stock = v;
-      } else if (a == "--start") {
-        start = wholeNumber(v, 1, 2500);
-        if (!start) return usage("--start takes a label number from 1");
-      } else if (a == "--offset-x" || a == "--offset-y") {
-        const auto mm = millimetres(v);
-        if (!mm) return usage(a + " takes millimetres from -50 to 50");
-        (a == "--offset-x" ? offsetX : offsetY) = mm;
-      } else if (a == "--dpi") {
-        const auto n = wholeNumber(v, 36, 1200);
-        if (!n) return usage("--dpi takes a resolution from 36 to 1200");
-        dpi = *n;
-      } else {
-        outPath = v;
-      }
-    } else if (!a.empty() && a[0] == '-' && a != "-") {
-      return usage("unknown option " + a);
-    } else if (streamPath.empty()) {
-      streamPath = a;
-    } else {
-      return usage("more than one STREAM");
+  if (parsed.operands.empty()) return fail("no STREAM");
+  if (parsed.operands.size() > 1) return fail("more than one STREAM ('" + parsed.operands[1] + "')");
+  options.streamPath = parsed.operands[0];
+  const std::string printer = parsed.last("--printer").value_or("");
+  const auto model = wholeNumber(printer, 1, kModelCount);
+  if (!model) return fail("--printer takes a model number from 2 to 18, not '" + printer + "'");
+  options.model = *model;
+  options.stock = parsed.last("--stock");
+  if (options.stock && options.stock->empty()) return fail("empty --stock name");
+  if (const auto v = parsed.last("--start")) {
+    options.start = wholeNumber(*v, 1, 2500);
+    if (!options.start) return fail("--start takes a label number from 1, not '" + *v + "'");
+  }
+  for (const auto& [name, offset] : {std::pair{"--offset-x", &options.offsetX}, std::pair{"--offset-y", &options.offsetY}}) {
+    if (const auto v = parsed.last(name)) {
+      *offset = millimetres(*v);
+      if (!*offset) return fail(std::string(name) + " takes millimetres from -50 to 50, not '" + *v + "'");
     }
   }
-  if (streamPath.empty()) return usage("no STREAM");
-  if (!model) return usage("no --printer");
-  if (outPath.empty()) return usage("no -o OUT");
-  if (*model == kConfiguredModel) {
+  if (const auto v = parsed.last("--dpi")) {
+    const auto dpi = wholeNumber(*v, 36, 1200);
+    if (!dpi) return fail("--dpi takes a resolution from 36 to 1200, not '" + *v + "'");
+    options.dpi = *dpi;
+  }
+  if (const auto v = parsed.last("--output")) {
+    if (v->empty()) return fail("empty --output name (- is standard output)");
+    if (*v != "-") options.outPath = *v;
+  }
+  return true;
+}
+
+// Reads all of in, at most limit bytes.
+std::optional<std::string> readAll(std::istream& in, std::size_t limit, bool& tooLarge) {
+  tooLarge = false;
+  std::string text;
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > limit) {
+      tooLarge = true;
+      return std::nullopt;
+    }
+  }
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Renders to a PDF in a directory of its own and copies it to out: the
+// renderer writes files, and standard output may be a pipe.
+bool renderToStream(std::span<const std::uint8_t> stream, int codeSet, const RenderSetup& setup, std::ostream& out,
+                    std::ostream& err) {
+  std::string directory = (std::filesystem::temp_directory_path() / "qlb-render-XXXXXX").string();
+  if (::mkdtemp(directory.data()) == nullptr) {
+    err << "qlb: cannot make a temporary directory for the PDF: " << std::strerror(errno) << "\n";
+    return false;
+  }
+  const std::string pdf = directory + "/labels.pdf";
+  bool written = renderStream(stream, {}, codeSet, setup, pdf, kDefaultDpi, err);
+  if (written) {
+    std::ifstream file(pdf, std::ios::binary);
+    out << file.rdbuf();
+    out.flush();
+    if (!file || !out) {
+      err << "qlb: writing the PDF to standard output failed\n";
+      written = false;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+  return written;
+}
+
+}  // namespace
+
+int runRenderCommand(const std::vector<std::string>& arguments, const std::string& settingsDirectory,
+                     std::istream& in, std::ostream& out, std::ostream& err) {
+  const platform::OptionTable& table = renderOptionTable();
+  const platform::ParsedOptions parsed = platform::parseOptions(table, arguments);
+  if (const auto answer = platform::answerWithoutRunning(table, parsed, out, err)) return *answer;
+  RenderOptions options;
+  std::string problem;
+  if (!readRenderOptions(parsed, options, problem)) return platform::usageError(table, problem, err);
+  if (options.model == kConfiguredModel) {
     err << "qlb render: model 1's codes are the user's own; give --printer the model whose printer language "
            "they use\n";
-    return 2;
+    return platform::kUsageErrorStatus;
   }
 
   bool tooLarge = false;
-  const std::optional<std::string> text = readFile(streamPath, kMaxStreamBytes, tooLarge);
+  std::optional<std::string> text;
+  if (options.streamPath == "-") {
+    text = readAll(in, kMaxStreamBytes, tooLarge);
+  } else {
+    text = readFile(options.streamPath, kMaxStreamBytes, tooLarge);
+  }
   if (!text) {
-    err << "qlb: cannot read " << streamPath << (tooLarge ? ": larger than 64 MB" : "") << "\n";
+    err << "qlb: cannot read " << (options.streamPath == "-" ? "standard input" : options.streamPath)
+        << (tooLarge ? ": larger than 64 MB" : "") << "\n";
     return 1;
   }
   RenderSetup setup = loadRenderSetup(settingsDirectory, err);
-  if (stock) setup.settings.stock = *stock;
-  if (start) setup.settings.start = *start;
-  if (offsetX) setup.settings.offsetXmm = *offsetX;
-  if (offsetY) setup.settings.offsetYmm = *offsetY;
+  if (options.stock) setup.settings.stock = *options.stock;
+  if (options.start) setup.settings.start = *options.start;
+  if (options.offsetX) setup.settings.offsetXmm = *options.offsetX;
+  if (options.offsetY) setup.settings.offsetYmm = *options.offsetY;
   const std::span<const std::uint8_t> stream(reinterpret_cast<const std::uint8_t*>(text->data()), text->size());
-  return renderStream(stream, {}, modelCodeSet(*model), setup, outPath, dpi, err) ? 0 : 1;
+  const int codeSet = modelCodeSet(options.model);
+  if (options.outPath.empty()) return renderToStream(stream, codeSet, setup, out, err) ? 0 : 1;
+  return renderStream(stream, {}, codeSet, setup, options.outPath, options.dpi, err) ? 0 : 1;
 }
 
 }  // namespace render

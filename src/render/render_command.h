@@ -1,11 +1,13 @@
 // "qlb render": the virtual printer over a captured byte stream, and the
 // rendering of one print job that the .pdf and .png port targets use.
 //
-//   qlb render STREAM --printer N [--stock NAME] [--start N]
-//              [--offset-x MM] [--offset-y MM] [--dpi N] -o OUT.pdf|OUT.png
+//   qlb render [--printer N] [--stock NAME] [--start N] [--offset-x MM]
+//              [--offset-y MM] [--dpi N] [-o OUT.pdf|OUT.png] STREAM
+// (the options in render_command_options' table).
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -37,11 +39,9 @@ bool renderStream(std::span<const std::uint8_t> stream, std::span<const std::siz
 
 // Runs "qlb render" with arguments (those after "render"): 0 when written,
 // 1 when the stream cannot be read or rendered, 2 for bad arguments (with
-// the usage). settingsDirectory is where qlb.render and qlb.stock are.
+// the usage). settingsDirectory is where qlb.render and qlb.stock are. A
+// STREAM of "-" is read from in; with "-o -" or no -o the PDF goes to out.
 int runRenderCommand(const std::vector<std::string>& arguments, const std::string& settingsDirectory,
-                     std::ostream& out, std::ostream& err);
-
-// The usage lines of "qlb render".
-std::string renderUsageText();
+                     std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace render

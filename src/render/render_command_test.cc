@@ -291,18 +291,19 @@ TEST(RenderCommandTest, RendersACapturedStreamToPdfAndPng) {
   std::ofstream(dir.file("LPT1.PRN"), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                               static_cast<std::streamsize>(bytes.size()));
   std::ofstream(dir.file("qlb.render")) << "stock = avery-5196\n";
+  std::istringstream in;
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(runRenderCommand({dir.file("LPT1.PRN"), "--printer", "10", "--stock", "diskette-525-sheet", "-o",
                               dir.file("out.pdf")},
-                             dir.path.string(), out, err),
+                             dir.path.string(), in, out, err),
             0)
       << err.str();
   EXPECT_EQ(err.str(), "");
   const std::string text = run("pdftotext -layout " + dir.file("out.pdf") + " -");
   std::vector<std::string> printed;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) {
+  std::istringstream lines(text);
+  for (std::string l; std::getline(lines, l);) {
     if (!trim(l).empty()) printed.push_back(trim(l));
   }
   // The label's lines in order; the overprinted underscores are text too.
@@ -316,15 +317,60 @@ TEST(RenderCommandTest, RendersACapturedStreamToPdfAndPng) {
 
   // PNG: one file per page, on the stock of qlb.render beside the settings.
   EXPECT_EQ(runRenderCommand({dir.file("LPT1.PRN"), "--printer", "10", "-o", dir.file("out.png")}, dir.path.string(),
-                             out, err),
+                             in, out, err),
             1);  // 64 compressed characters are wider than Avery 5196's labels
   EXPECT_NE(err.str().find("avery-5196"), std::string::npos) << err.str();
   EXPECT_EQ(runRenderCommand({dir.file("LPT1.PRN"), "--printer", "10", "--stock", "tractor-525", "-o",
                               dir.file("strip.png")},
-                             dir.path.string(), out, err),
+                             dir.path.string(), in, out, err),
             0);
   EXPECT_TRUE(fs::exists(dir.file("strip-1.png")));
   EXPECT_FALSE(fs::exists(dir.file("strip-2.png")));
+}
+
+// A STREAM of "-" is standard input, and "-o -" (or no -o) writes the PDF
+// to standard output: the same document as a file of the same stream.
+TEST(RenderCommandTest, StandardInputAndOutputStandForDash) {
+  TempDir dir;
+  LabelFixture f;
+  const label::LabelPage p = f.page(settings::LabelSize::FiveQuarterInch, 3, 4, kFiveQuarter);
+  const std::vector<std::uint8_t> bytes = f.stream(kIbmProprinter, settings::LabelSize::FiveQuarterInch, p);
+  const std::string stream(bytes.begin(), bytes.end());
+  std::ofstream(dir.file("LPT1.PRN"), std::ios::binary) << stream;
+  const std::vector<std::string> common = {"--printer", "10", "--stock=diskette-525-sheet"};
+  const auto render = [&](std::vector<std::string> arguments, std::istringstream& in, std::ostringstream& out) {
+    arguments.insert(arguments.end(), common.begin(), common.end());
+    std::ostringstream err;
+    EXPECT_EQ(runRenderCommand(arguments, dir.path.string(), in, out, err), 0) << err.str();
+  };
+  // The PDF for standard output is made in a temporary directory of its
+  // own, which is gone afterwards.
+  fs::create_directory(dir.file("tmp"));
+  ::setenv("TMPDIR", dir.file("tmp").c_str(), 1);
+  std::istringstream none;
+  std::ostringstream unused;
+  render({dir.file("LPT1.PRN"), "-o", dir.file("file.pdf")}, none, unused);
+  EXPECT_EQ(unused.str(), "");
+  const std::string fromFile = run("pdftotext -layout " + dir.file("file.pdf") + " -");
+  ASSERT_NE(fromFile.find("VOLUME"), std::string::npos) << fromFile;
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool fromStandardInput;
+  };
+  const Case cases[] = {{{"-", "-o", "-"}, true}, {{"-"}, true}, {{dir.file("LPT1.PRN"), "--output=-"}, false}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::istringstream in(c.fromStandardInput ? stream : "");
+    std::ostringstream out;
+    render(c.arguments, in, out);
+    ASSERT_TRUE(out.str().starts_with("%PDF-")) << c.arguments[0];
+    const std::string name = dir.file("out" + std::to_string(++n) + ".pdf");
+    std::ofstream(name, std::ios::binary) << out.str();
+    EXPECT_EQ(run("pdftotext -layout " + name + " -"), fromFile) << c.arguments[0];
+  }
+  EXPECT_TRUE(fs::is_empty(dir.file("tmp")));
+  ::unsetenv("TMPDIR");
 }
 
 TEST(RenderCommandTest, BadArgumentsAndFilesAreRefusedWithAMessage) {
@@ -339,8 +385,10 @@ TEST(RenderCommandTest, BadArgumentsAndFilesAreRefusedWithAMessage) {
       {{dir.file("s.prn"), "-o", dir.file("o.pdf")}, 2, "no --printer"},
       {{dir.file("s.prn"), "--printer", "19", "-o", dir.file("o.pdf")}, 2, "--printer takes a model number"},
       {{dir.file("s.prn"), "--printer", "1", "-o", dir.file("o.pdf")}, 2, "model 1's codes"},
-      {{dir.file("s.prn"), "--printer", "10"}, 2, "no -o OUT"},
-      {{dir.file("s.prn"), "--printer", "10", "--bogus", "-o", "x"}, 2, "unknown option --bogus"},
+      {{dir.file("s.prn"), "--printer", "10", "-o", ""}, 2, "empty --output name"},
+      {{dir.file("s.prn"), dir.file("s.prn"), "--printer", "10"}, 2, "more than one STREAM"},
+      {{"--printer", "10"}, 2, "no STREAM"},
+      {{dir.file("s.prn"), "--printer", "10", "--bogus", "-o", "x"}, 2, "unknown option '--bogus'"},
       {{dir.file("s.prn"), "--printer", "10", "--offset-x", "90", "-o", "x"}, 2, "--offset-x takes millimetres"},
       {{dir.file("none.prn"), "--printer", "10", "-o", dir.file("o.pdf")}, 1, "cannot read"},
       {{dir.file("s.prn"), "--printer", "10", "--stock", "nothing", "-o", dir.file("o.pdf")}, 1,
@@ -350,9 +398,10 @@ TEST(RenderCommandTest, BadArgumentsAndFilesAreRefusedWithAMessage) {
       {{dir.file("s.prn"), "--printer", "10", "-o", "/nonexistent/dir/o.pdf"}, 1, "Cannot write /nonexistent/dir/o.pdf"},
   };
   for (const Case& c : cases) {
+    std::istringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(runRenderCommand(c.arguments, dir.path.string(), out, err), c.status) << c.message;
+    EXPECT_EQ(runRenderCommand(c.arguments, dir.path.string(), in, out, err), c.status) << c.message;
     EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
   }
 }
