@@ -104,20 +104,20 @@ bool readParam(const Command& command, std::span<const std::uint8_t> s, std::siz
   return true;
 }
 
-// The longest of commands whose fixed bytes stand at here, left bytes
-// before the end of the stream (left > 0); cutOff when one could have
-// matched had the stream gone on. Among commands of the same length the
-// first in the table wins.
+// The longest of candidates (the commands that start with here[0]) whose
+// fixed bytes stand at here, left bytes before the end of the stream
+// (left > 0); cutOff when one could have matched had the stream gone on.
+// Among commands of the same length the first in the table wins.
 struct Match {
   const Command* command = nullptr;
   bool cutOff = false;
 };
 
-Match longestMatch(std::span<const Command> commands, const std::uint8_t* here, std::size_t left) {
+Match longestMatch(std::span<const Command* const> candidates, const std::uint8_t* here, std::size_t left) {
   Match found;
-  for (const Command& command : commands) {
+  for (const Command* candidate : candidates) {
+    const Command& command = *candidate;
     const std::string_view bytes = command.bytes;
-    if (bytes.empty() || static_cast<std::uint8_t>(bytes[0]) != here[0]) continue;
     const std::size_t compared = std::min(bytes.size(), left);
     bool same = true;
     for (std::size_t i = 1; i < compared && same; ++i) same = static_cast<std::uint8_t>(bytes[i]) == here[i];
@@ -134,9 +134,20 @@ Match longestMatch(std::span<const Command> commands, const std::uint8_t* here, 
 }  // namespace
 
 CommandDecoder::CommandDecoder(const PrinterLanguage& language, std::span<const std::uint8_t> stream)
-    : language_(language), stream_(stream) {
+    : stream_(stream) {
+  // A counting sort on the first byte, which keeps the table's order.
+  auto firstByte = [](const Command& command) { return static_cast<std::uint8_t>(command.bytes[0]); };
   for (const Command& command : language.commands) {
-    if (!command.bytes.empty()) begins_[static_cast<std::uint8_t>(command.bytes[0])] = true;
+    if (!command.bytes.empty()) ++firstAt_[firstByte(command) + 1];
+  }
+  for (std::size_t b = 0; b < 256; ++b) firstAt_[b + 1] += firstAt_[b];
+  byFirst_.resize(firstAt_[256]);
+  std::array<std::size_t, 256> placed{};
+  for (const Command& command : language.commands) {
+    if (!command.bytes.empty()) {
+      const std::uint8_t b = firstByte(command);
+      byFirst_[firstAt_[b] + placed[b]++] = &command;
+    }
   }
 }
 
@@ -144,7 +155,10 @@ DecodedPiece CommandDecoder::command() {
   using Kind = DecodedPiece::Kind;
   DecodedPiece piece;
   piece.begin = at_;
-  const auto [found, cutOff] = longestMatch(language_.commands, stream_.data() + at_, stream_.size() - at_);
+  const std::uint8_t first = stream_[at_];
+  const std::span<const Command* const> candidates(byFirst_.data() + firstAt_[first],
+                                                   byFirst_.data() + firstAt_[first + 1]);
+  const auto [found, cutOff] = longestMatch(candidates, stream_.data() + at_, stream_.size() - at_);
   if (found == nullptr && !cutOff) {
     // A one-byte command always matches, so this byte starts only longer
     // ones: an escape sequence the language does not have. Its code letter

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "render/emulation_language.h"
 
@@ -36,8 +37,8 @@ struct DecodedPiece {
   std::int64_t dataBytes = 0;       // Command: graphics or download bytes it carries
 };
 
-// Reads stream in language, one piece at a time, front to back. Holds
-// references to both, which must outlive it. Every byte belongs to exactly
+// Reads stream in language, one piece at a time, front to back. Holds the
+// stream and pointers into the language's table, which must outlive it. Every byte belongs to exactly
 // one piece; a piece is never empty, so a stream of n bytes gives at most n
 // pieces, and each next() costs one look through the table and the bytes
 // the piece holds.
@@ -62,7 +63,7 @@ class CommandDecoder {
       printNext_ = false;
       return single(DecodedPiece::Kind::Character);
     }
-    if (begins_[byte]) return command();
+    if (firstAt_[byte] != firstAt_[byte + 1]) return command();
     return single(printable(byte) ? DecodedPiece::Kind::Character : DecodedPiece::Kind::IgnoredByte);
   }
 
@@ -83,12 +84,13 @@ class CommandDecoder {
     return piece;
   }
 
-  const PrinterLanguage& language_;
   std::span<const std::uint8_t> stream_;
   std::size_t at_ = 0;
   bool printNext_ = false;
-  // The bytes that start at least one command.
-  std::array<bool, 256> begins_{};
+  // The table's commands by their first byte, each byte's in table order:
+  // those starting with b are byFirst_[firstAt_[b] .. firstAt_[b + 1]).
+  std::vector<const Command*> byFirst_;
+  std::array<std::size_t, 257> firstAt_{};
 };
 
 }  // namespace render
