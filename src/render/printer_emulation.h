@@ -9,6 +9,11 @@
 // how many parameter bytes follow and of which kind, and what the command
 // does to the paper. Nothing is shared between two languages' tables except
 // the kinds of parameters and actions.
+//
+// emulate() runs three pieces in a row: the decoder (emulation_decoder.h)
+// cuts the stream into the table's commands and characters, the print head
+// (print_head.h) carries them out on the paper, and the builder
+// (emulated_stream_builder.h) gathers the runs and the label tops.
 #pragma once
 
 #include <cstdint>
