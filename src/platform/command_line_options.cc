@@ -174,10 +174,11 @@ ParsedOptions parseOptions(const OptionTable& table, const std::vector<std::stri
     }
     const auto found = std::find_if(bound.begin(), bound.end(), [option](const auto& b) { return b.first == option; });
     if (found == bound.end()) continue;
-    const OptionSpec& spec = *found->second;
+    const OptionSpec& declared = *found->second;
     // A flag's value is "true" unless one was written to it.
-    if (spec.value.empty() && value != "true") return fail("'" + std::string(longName(spec)) + "' takes no value");
-    parsed.given.push_back({&spec, spec.value.empty() ? std::string() : value});
+    if (declared.value.empty() && value != "true")
+      return fail("'" + std::string(longName(declared)) + "' takes no value");
+    parsed.given.push_back({&declared, declared.value.empty() ? std::string() : value});
   }
   return parsed;
 }

@@ -31,10 +31,9 @@ namespace {
 constexpr std::size_t kMaxStreamBytes = 64u << 20;
 constexpr int kDefaultDpi = 150;
 
-std::optional<std::string> readFile(const std::string& path, std::size_t limit, bool& tooLarge) {
+// Reads all of in, at most limit bytes.
+std::optional<std::string> readAll(std::istream& in, std::size_t limit, bool& tooLarge) {
   tooLarge = false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::string text;
   char buffer[65536];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
@@ -46,6 +45,13 @@ std::optional<std::string> readFile(const std::string& path, std::size_t limit, 
   }
   if (in.bad()) return std::nullopt;
   return text;
+}
+
+std::optional<std::string> readFile(const std::string& path, std::size_t limit, bool& tooLarge) {
+  tooLarge = false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return readAll(in, limit, tooLarge);
 }
 
 std::string inDirectory(const std::string& directory, const std::string& name) {
@@ -202,21 +208,6 @@ bool readRenderOptions(const platform::ParsedOptions& parsed, RenderOptions& opt
   return true;
 }
 
-// Reads all of in, at most limit bytes.
-std::optional<std::string> readAll(std::istream& in, std::size_t limit, bool& tooLarge) {
-  tooLarge = false;
-  std::string text;
-  char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    text.append(buffer, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > limit) {
-      tooLarge = true;
-      return std::nullopt;
-    }
-  }
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 // Renders to a PDF in a directory of its own and copies it to out: the
 // renderer writes files, and standard output may be a pipe.
