@@ -4,12 +4,13 @@
 source "$E2E_LIB"
 start_pane 80 25
 
-# ended_by KEY-OR-SIGNAL EXPECTED: EXPECTED is an extended regular
-# expression for a line of the pane after the program has ended.
+# ended_by KEY-OR-SIGNAL EXPECTED [ASSIGNMENT]: EXPECTED is an extended
+# regular expression for a line of the pane after the program has ended;
+# ASSIGNMENT (NAME=VALUE) is put in the program's environment.
 ended_by() {
-  local how="$1" expected="$2"
+  local how="$1" expected="$2" assignment="${3:-}"
   clear_pane
-  run_checked "$QLB_PROBE"
+  run_checked "${assignment:+$assignment }$QLB_PROBE"
   wait_for_text_at 1 3 "Terminal probe"
   case "$how" in
     SIG*)
@@ -30,9 +31,10 @@ ended_by C-q "^ended 0"
 ended_by SIGTERM "^probe: ended by a termination signal"
 ended_by SIGHUP "^probe: ended by a termination signal"
 ended_by SIGINT "^probe: ended by a termination signal"
-# SIGSEGV (in a sanitizer build the sanitizer's own handler, which exits 1,
-# takes the signal after the terminal is given back).
-ended_by C-x "^ended (139|1) *$"
+# SIGSEGV reaches the program's own crash handler, which gives the terminal
+# back and ends by the signal; in a sanitizer build the sanitizer is told to
+# leave SIGSEGV alone, as its report would otherwise scroll the pane.
+ended_by C-x "^ended 139 *$" ASAN_OPTIONS=handle_segv=0
 ended_by C-t "^ended 134"  # an exception nobody catches: SIGABRT
 ended_by C-e "^ended 3"    # exit() without the destructors
 ended_by SIGQUIT "^ended 131"
