@@ -354,16 +354,9 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
     return false;
   }
 
-  if (dosVersion() >= 3 * 256) {
-    const std::size_t ownStart = end + 4;  // the two zero bytes and the count word
-    if (ownStart < block.size()) {
-      const std::size_t ownEnd = block.find('\0', ownStart);
-      if (ownEnd != std::string::npos && ownEnd - ownStart < kOwnFileNameLimit) {
-        const std::string_view own = std::string_view(block).substr(ownStart, ownEnd - ownStart);
-        fullName = addBackslash(justPathname(own)) + std::string(name);
-        if (fileExists(fullName)) return true;
-      }
-    }
+  if (const std::optional<std::string_view> own = ownFileNameIn(block, end)) {
+    fullName = addBackslash(justPathname(*own)) + std::string(name);
+    if (fileExists(fullName)) return true;
   }
 
   const std::string_view variables = std::string_view(block).substr(0, end + 1);
@@ -384,6 +377,28 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
   }
   fullName = name;
   return false;
+}
+
+std::optional<std::string_view> DosServices::ownFileNameIn(std::string_view block, std::size_t variablesEnd) const {
+  if (dosVersion() < 3 * 256) return std::nullopt;
+  const std::size_t ownStart = variablesEnd + 4;  // the two zero bytes and the count word
+  if (ownStart >= block.size()) return std::nullopt;
+  const std::size_t ownEnd = block.find('\0', ownStart);
+  if (ownEnd == std::string_view::npos || ownEnd - ownStart >= kOwnFileNameLimit) return std::nullopt;
+  return block.substr(ownStart, ownEnd - ownStart);
+}
+
+bool DosServices::findOwnFile(std::string_view name, std::string& fullName) {
+  const std::string block = environment_.environmentBlock();
+  const std::size_t end = std::string_view(block).find(std::string_view("\0\0", 2));
+  if (end != std::string_view::npos) {
+    const std::optional<std::string_view> own = ownFileNameIn(block, end);
+    if (own && !own->empty() && fileExists(*own)) {
+      fullName = *own;
+      return true;
+    }
+  }
+  return searchPath(name, fullName);
 }
 
 DosFile DosServices::openForReading(std::string_view name) {

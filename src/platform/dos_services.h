@@ -183,6 +183,16 @@ class DosServices {
   // fullName = name (also when the block has no end of its variables).
   bool searchPath(std::string_view name, std::string& fullName);
 
+  // The program's own file: the file the system started, as the environment
+  // block names it after its variables, when that name ends within
+  // kOwnFileNameLimit and the file opens in the current file-open mode.
+  // Under DOS that is the file the search found when the program was
+  // started from it; here a file of the same name in the current directory
+  // or on PATH is some other program's, and its directory's settings and
+  // companion files are not ours. True with fullName that name; when the
+  // block names no such file, searchPath (name, fullName) answers.
+  bool findOwnFile(std::string_view name, std::string& fullName);
+
   // The value of an environment variable as the block holds it, or none.
   std::optional<std::string> environmentVariable(std::string_view name);
 
@@ -276,6 +286,10 @@ class DosServices {
  private:
   Drive* driveFor(int number, int& code) const;
   bool readableFile(std::string_view name);
+  // The own file name in an environment block whose variables end at
+  // variablesEnd (its two zero bytes); none before DOS 3 or when it does
+  // not end within kOwnFileNameLimit.
+  std::optional<std::string_view> ownFileNameIn(std::string_view block, std::size_t variablesEnd) const;
   void setPending(int code) {
     if (ioResult_ == 0) ioResult_ = code;
   }

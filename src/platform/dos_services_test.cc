@@ -528,6 +528,34 @@ TEST_F(SearchPathTest, AnOwnNameWithoutDirectoryLooksForTheBareName) {
   EXPECT_EQ(rig.files.openedPaths(), (std::vector<std::string>{"QLB.EXE", "QLB.EXE"}));
 }
 
+// The program's own file is the one the system started, whatever a file of
+// its name in the current directory (searched first) or on PATH may be.
+TEST_F(SearchPathTest, TheOwnFileIsTheRunningOneNotADecoyInTheCurrentDirectory) {
+  TempDirectory installed;
+  installed.write("bin/qlb");
+  dir.write("qlb", "decoy");
+  dir.write("bin/qlb", "decoy on PATH");
+  Rig rig({"PATH=" + dir.dosPath() + "\\bin"}, installed.dosPath() + "\\bin\\qlb");
+  std::string full;
+  EXPECT_TRUE(rig.dos.findOwnFile("qlb", full));
+  EXPECT_EQ(full, installed.dosPath() + "\\bin\\qlb");
+  EXPECT_TRUE(rig.dos.searchPath("qlb", full)) << "the search itself still finds the name as given first";
+  EXPECT_EQ(full, "qlb");
+}
+
+// Without a running file to go by, the search answers.
+TEST_F(SearchPathTest, WithoutAnOwnFileThatOpensTheSearchAnswers) {
+  dir.write("bin/qlb");
+  for (const std::string& own : {std::string("\\nowhere\\qlb"), std::string(),
+                                 "\\" + std::string(DosServices::kOwnFileNameLimit, 'p') + "\\qlb"}) {
+    SCOPED_TRACE(own);
+    Rig rig({"PATH=" + dir.dosPath() + "\\bin"}, own);
+    std::string full;
+    EXPECT_TRUE(rig.dos.findOwnFile("qlb", full));
+    EXPECT_EQ(full, dir.dosPath() + "\\bin\\qlb");
+  }
+}
+
 // --- Files -------------------------------------------------------------------------
 
 class DosFileTest : public ::testing::Test {
