@@ -158,21 +158,19 @@ bool FileReplacement::begin(const std::string& path) {
   if (fd < 0) return fail(errno, FileOperation::Create);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const bool renameCannotServe =
-      !regularTarget_ || there.st_nlink > 1 || there.st_uid != ::geteuid();
+  const bool renameCannotServe = !regularTarget_ || there.st_nlink > 1 || there.st_uid != ::geteuid();
   if (!renameCannotServe) {
-    ::close(fd);
-    if (makeTemporary(directory, base, static_cast<int>(there.st_mode & 07777), static_cast<long>(there.st_gid)))
-      return true;
-    // A directory that takes no new name, while the file in it can be written.
-    if (errorNumber_ != EACCES && errorNumber_ != EPERM) return false;
-    const int again = openRetrying(target_.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (again < 0) return false;  // the first refusal stands
+    const bool made =
+        makeTemporary(directory, base, static_cast<int>(there.st_mode & 07777), static_cast<long>(there.st_gid));
+    // A directory that takes no new name, while the file in it can be
+    // written, is written in place; any other failure stands.
+    if (made || (errorNumber_ != EACCES && errorNumber_ != EPERM)) {
+      ::close(fd);
+      return made;
+    }
     errorNumber_ = 0;
-    fd_ = again;
-  } else {
-    fd_ = fd;
   }
+  fd_ = fd;
   inPlace_ = true;
   state_ = State::Open;
   return true;
@@ -212,21 +210,20 @@ bool FileReplacement::write(std::span<const std::uint8_t> bytes, std::size_t& co
     errorNumber_ = EBADF;
     return false;
   }
+  int error = 0;
   if (inPlace_) {
+    // Kept until the commit, when the whole content is in hand.
     try {
       pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+      count = bytes.size();
     } catch (const std::bad_alloc&) {
-      return fail(ENOMEM, FileOperation::Write);
+      error = ENOMEM;
     }
-    count = bytes.size();
   } else {
-    const int error = writeAll(fd_, bytes.data(), bytes.size(), -1, count);
-    size_ += count;
-    if (error != 0) return fail(error, FileOperation::Write);
-    return true;
+    error = writeAll(fd_, bytes.data(), bytes.size(), -1, count);
   }
   size_ += count;
-  return true;
+  return error == 0 || fail(error, FileOperation::Write);
 }
 
 bool FileReplacement::write(std::span<const std::uint8_t> bytes) {
