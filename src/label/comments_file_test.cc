@@ -305,8 +305,8 @@ TEST_F(CommentsFileTest, AFailedSaveLeavesTheOldFileWhole) {
       {"create of the new file", FileCall::Create, 150, "Disk is write-protected", true},
       {"first record", FileCall::Write, 160, "Device write fault", false},
       {"flush", FileCall::Flush, 101, "Disk write error", false},
-      // The question's existence test and the replacement's own test open and close the old file first.
-      {"close", FileCall::Close, 101, "Disk write error", false, 3},
+      // The question's existence test opens and closes the old file first.
+      {"close", FileCall::Close, 101, "Disk write error", false, 2},
       {"rename over the old file", FileCall::Rename, 5, "File access denied", false},
   };
   const std::string old = handRecord(2, 1, 1, 0, 1, {{4, "old words"}});
@@ -338,6 +338,20 @@ TEST_F(CommentsFileTest, AFullDiskEndsInDiskWriteErrorAndKeepsTheOldFile) {
   EXPECT_EQ(shown(), std::vector<std::string>{"Disk write error"});
   EXPECT_EQ(readFile(dir.file("NOTES.CMT")), old);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NOTES.CMT"});
+}
+
+// An empty name names no file: the save fails to open it, as a restore
+// would, and the dialog waits for a name; nothing is made in the current
+// directory, where a name without a drive would land.
+TEST_F(CommentsFileTest, AnEmptyNameIsAFileNotFoundAndTheDialogStays) {
+  platform::testing::TempWorkingDirectory cwd;
+  typeName("");
+  press({ui::kSpace, ui::kEsc});  // the message box's key, then Esc in the field
+  comments.saveComments();
+  EXPECT_EQ(shown(), std::vector<std::string>{"File not found"});
+  EXPECT_EQ(tp.keys.remaining(), 0u) << "the dialog took the Esc after the message";
+  EXPECT_TRUE(box.errorShown);
+  EXPECT_TRUE(namesIn(cwd.directory().path()).empty());
 }
 
 TEST_F(CommentsFileTest, AReadOnlyOrDirectoryTargetIsRefusedAsCreateRefusesIt) {

@@ -354,16 +354,9 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
     return false;
   }
 
-  if (dosVersion() >= 3 * 256) {
-    const std::size_t ownStart = end + 4;  // the two zero bytes and the count word
-    if (ownStart < block.size()) {
-      const std::size_t ownEnd = block.find('\0', ownStart);
-      if (ownEnd != std::string::npos && ownEnd - ownStart < kOwnFileNameLimit) {
-        const std::string_view own = std::string_view(block).substr(ownStart, ownEnd - ownStart);
-        fullName = addBackslash(justPathname(own)) + std::string(name);
-        if (fileExists(fullName)) return true;
-      }
-    }
+  if (const std::optional<std::string_view> own = ownFileNameIn(block, end)) {
+    fullName = addBackslash(justPathname(*own)) + std::string(name);
+    if (fileExists(fullName)) return true;
   }
 
   const std::string_view variables = std::string_view(block).substr(0, end + 1);
@@ -384,6 +377,28 @@ bool DosServices::searchPath(std::string_view name, std::string& fullName) {
   }
   fullName = name;
   return false;
+}
+
+std::optional<std::string_view> DosServices::ownFileNameIn(std::string_view block, std::size_t variablesEnd) const {
+  if (dosVersion() < 3 * 256) return std::nullopt;
+  const std::size_t ownStart = variablesEnd + 4;  // the two zero bytes and the count word
+  if (ownStart >= block.size()) return std::nullopt;
+  const std::size_t ownEnd = block.find('\0', ownStart);
+  if (ownEnd == std::string_view::npos || ownEnd - ownStart >= kOwnFileNameLimit) return std::nullopt;
+  return block.substr(ownStart, ownEnd - ownStart);
+}
+
+bool DosServices::findOwnFile(std::string_view name, std::string& fullName) {
+  const std::string block = environment_.environmentBlock();
+  const std::size_t end = std::string_view(block).find(std::string_view("\0\0", 2));
+  if (end != std::string_view::npos) {
+    const std::optional<std::string_view> own = ownFileNameIn(block, end);
+    if (own && !own->empty() && fileExists(*own)) {
+      fullName = *own;
+      return true;
+    }
+  }
+  return searchPath(name, fullName);
 }
 
 DosFile DosServices::openForReading(std::string_view name) {
@@ -551,54 +566,34 @@ void DosServices::eraseFile(std::string_view name) {
 DosFile DosServices::createReplacement(std::string_view name) {
   DosFile file;
   std::string host;
-  int result = hostPathOf(name, host);
-  if (result == 0) {
-    // The create the file replaces would refuse a read-only file or a
-    // directory; the rename would not, so ask the file itself first.
-    host = files_.resolveLinks(host);
-    auto existing = files_.open(host, FileAccess::ReadWrite, result);
-    if (existing != nullptr) existing->close();
-    if (result == dos::kFileNotFound) result = 0;
-  }
-  if (result == 0) {
-    // A fixed name beside the file: a temporary file left by a killed run
-    // is simply created afresh the next time.
-    std::string temporary = host + ".tmp";
-    file.file_ = files_.create(temporary, result);
-    if (result == 0) {
-      file.replacedPath_ = std::move(host);
-      file.temporaryPath_ = std::move(temporary);
-    }
-  }
+  // An empty name names no file (a create of it would make one with no name).
+  int result = name.empty() ? dos::kFileNotFound : hostPathOf(name, host);
+  if (result == 0) file.file_ = files_.replace(host, result);
   if (result != 0) file.file_.reset();
   setPending(result);
   return file;
 }
 
 void DosServices::commitReplacement(DosFile& file) {
-  if (!file.isOpen() || file.temporaryPath_.empty()) {
+  auto* replacement = dynamic_cast<ReplacementFile*>(file.file_.get());
+  if (replacement == nullptr) {
     setPending(dos::kFileNotOpen);
     return;
   }
-  int result = file.file_->flush();
-  const int closed = file.file_->close();
-  if (result == 0) result = closed;
+  const int result = replacement->commit();
   file.file_.reset();
   file.lookahead_.clear();
-  if (result == 0) result = files_.rename(file.temporaryPath_, file.replacedPath_);
-  if (result != 0) files_.remove(file.temporaryPath_);
-  file.replacedPath_.clear();
-  file.temporaryPath_.clear();
   setPending(result);
 }
 
 void DosServices::abandonReplacement(DosFile& file) {
-  if (file.isOpen()) file.file_->close();
+  if (auto* replacement = dynamic_cast<ReplacementFile*>(file.file_.get())) {
+    replacement->abandon();
+  } else if (file.isOpen()) {
+    file.file_->close();
+  }
   file.file_.reset();
   file.lookahead_.clear();
-  if (!file.temporaryPath_.empty()) files_.remove(file.temporaryPath_);
-  file.replacedPath_.clear();
-  file.temporaryPath_.clear();
 }
 
 }  // namespace platform

@@ -79,8 +79,6 @@ class DosFile {
   std::unique_ptr<File> file_;
   std::vector<std::uint8_t> lookahead_;  // bytes readLine has read beyond its line
   std::uint64_t position_ = 0;           // where the reader stands, lookahead aside
-  std::string replacedPath_;             // a replacement: the host file it will replace
-  std::string temporaryPath_;            // a replacement: the host file being written
 };
 
 class DosServices {
@@ -185,6 +183,16 @@ class DosServices {
   // fullName = name (also when the block has no end of its variables).
   bool searchPath(std::string_view name, std::string& fullName);
 
+  // The program's own file: the file the system started, as the environment
+  // block names it after its variables, when that name ends within
+  // kOwnFileNameLimit and the file opens in the current file-open mode.
+  // Under DOS that is the file the search found when the program was
+  // started from it; here a file of the same name in the current directory
+  // or on PATH is some other program's, and its directory's settings and
+  // companion files are not ours. True with fullName that name; when the
+  // block names no such file, searchPath (name, fullName) answers.
+  bool findOwnFile(std::string_view name, std::string& fullName);
+
   // The value of an environment variable as the block holds it, or none.
   std::optional<std::string> environmentVariable(std::string_view name);
 
@@ -255,26 +263,33 @@ class DosServices {
   // Rewriting a file so that a failure or a kill at any moment leaves the
   // old file or the new one whole, never a part of either:
   //
-  // createReplacement checks that the file name names may be replaced: an
-  // existing one must open for writing, or its code is left pending (5 for
-  // a read-only file or a directory) and nothing is created. It then creates
-  // an empty temporary file beside the file name names once symbolic links
-  // are followed (a link is kept and what it names is replaced) and answers
-  // it open for writeBytes; a failed create leaves its code pending and the
-  // DosFile not open. The old file is untouched until the commit.
+  // createReplacement begins replacing the file name names through
+  // FileSystem::replace (a temporary file with a name no one can plant,
+  // beside the file symbolic links lead to; a link is kept and what it
+  // names is replaced) and answers it open for writeBytes. An empty name
+  // leaves 2 (file not found) pending; a file that may not be replaced
+  // leaves its code (5 for a read-only file or a directory, 3 for a missing
+  // directory) and nothing is created. The DosFile is then not open. The
+  // old file is untouched until the commit.
   DosFile createReplacement(std::string_view name);
-  // Flushes the temporary file to the disk, closes it and renames it over
-  // the old file. On the first failure its code is left pending, the
-  // temporary file is removed and the old file stays as it was.
+  // Puts the new content in the old file's place (synced to the disk,
+  // then renamed over it; see ReplacementFile::commit). On a failure its
+  // code is left pending, the new content is dropped and the old file stays
+  // as it was; a replacement whose write failed or came back short leaves
+  // 101 and replaces nothing. The DosFile is not open afterwards.
   void commitReplacement(DosFile& file);
-  // Closes and removes the temporary file, leaving the old file as it was,
-  // and leaves no result pending of its own. A replacement neither
-  // committed nor abandoned leaves its temporary file behind.
+  // Drops the new content, leaving the old file as it was, and leaves no
+  // result pending of its own. A replacement neither committed nor
+  // abandoned is abandoned when its DosFile is destroyed.
   void abandonReplacement(DosFile& file);
 
  private:
   Drive* driveFor(int number, int& code) const;
   bool readableFile(std::string_view name);
+  // The own file name in an environment block whose variables end at
+  // variablesEnd (its two zero bytes); none before DOS 3 or when it does
+  // not end within kOwnFileNameLimit.
+  std::optional<std::string_view> ownFileNameIn(std::string_view block, std::size_t variablesEnd) const;
   void setPending(int code) {
     if (ioResult_ == 0) ioResult_ = code;
   }

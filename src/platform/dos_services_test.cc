@@ -528,6 +528,34 @@ TEST_F(SearchPathTest, AnOwnNameWithoutDirectoryLooksForTheBareName) {
   EXPECT_EQ(rig.files.openedPaths(), (std::vector<std::string>{"QLB.EXE", "QLB.EXE"}));
 }
 
+// The program's own file is the one the system started, whatever a file of
+// its name in the current directory (searched first) or on PATH may be.
+TEST_F(SearchPathTest, TheOwnFileIsTheRunningOneNotADecoyInTheCurrentDirectory) {
+  TempDirectory installed;
+  installed.write("bin/qlb");
+  dir.write("qlb", "decoy");
+  dir.write("bin/qlb", "decoy on PATH");
+  Rig rig({"PATH=" + dir.dosPath() + "\\bin"}, installed.dosPath() + "\\bin\\qlb");
+  std::string full;
+  EXPECT_TRUE(rig.dos.findOwnFile("qlb", full));
+  EXPECT_EQ(full, installed.dosPath() + "\\bin\\qlb");
+  EXPECT_TRUE(rig.dos.searchPath("qlb", full)) << "the search itself still finds the name as given first";
+  EXPECT_EQ(full, "qlb");
+}
+
+// Without a running file to go by, the search answers.
+TEST_F(SearchPathTest, WithoutAnOwnFileThatOpensTheSearchAnswers) {
+  dir.write("bin/qlb");
+  for (const std::string& own : {std::string("\\nowhere\\qlb"), std::string(),
+                                 "\\" + std::string(DosServices::kOwnFileNameLimit, 'p') + "\\qlb"}) {
+    SCOPED_TRACE(own);
+    Rig rig({"PATH=" + dir.dosPath() + "\\bin"}, own);
+    std::string full;
+    EXPECT_TRUE(rig.dos.findOwnFile("qlb", full));
+    EXPECT_EQ(full, dir.dosPath() + "\\bin\\qlb");
+  }
+}
+
 // --- Files -------------------------------------------------------------------------
 
 class DosFileTest : public ::testing::Test {
@@ -647,6 +675,42 @@ TEST_F(DosFileTest, AReplacementTakesThePlaceOfTheOldFileOnlyAtTheCommit) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "new bytes");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no temporary file";
   EXPECT_EQ(rig.files.calls(FileCall::Flush), 1) << "flushed before the rename";
+}
+
+// Files and links of the names a temporary file used to have, or might be
+// guessed to have, are never opened, followed or removed.
+TEST_F(DosFileTest, AReplacementTouchesNothingBesideTheFile) {
+  dir.write("QLB.DEF", "old");
+  dir.write("QLB.DEF.tmp", "the user's own file");
+  dir.write("victim", "the victim's bytes");
+  fs::create_symlink("victim", path("NOTES.CMT.tmp"));
+  fs::create_symlink("victim", path(".NOTES.CMT.tmp"));
+  for (const std::string name : {"QLB.DEF", "NOTES.CMT"}) {
+    DosFile file = rig.dos.createReplacement(path(name));
+    rig.dos.writeBytes(file, bytes("new"));
+    rig.dos.commitReplacement(file);
+    EXPECT_EQ(rig.dos.takeIoResult(), 0) << name;
+  }
+  std::ifstream user(path("QLB.DEF.tmp"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(user), {}), "the user's own file");
+  std::ifstream victim(path("victim"));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "the victim's bytes");
+  EXPECT_TRUE(fs::is_symlink(path("NOTES.CMT.tmp")));
+  EXPECT_TRUE(fs::is_symlink(path(".NOTES.CMT.tmp")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 6);
+}
+
+// An empty name names no file; nothing is made where a name without a drive
+// would land.
+TEST(DosReplacementTest, AnEmptyNameIsFileNotFound) {
+  TempWorkingDirectory cwd;
+  Rig rig;
+  DosFile file = rig.dos.createReplacement("");
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(rig.dos.takeIoResult(), dos::kFileNotFound);
+  rig.dos.commitReplacement(file);
+  EXPECT_EQ(rig.dos.takeIoResult(), dos::kFileNotOpen);
+  EXPECT_EQ(fs::directory_iterator(cwd.directory().path()), fs::directory_iterator());
 }
 
 TEST_F(DosFileTest, AnAbandonedOrFailedReplacementLeavesTheOldFile) {

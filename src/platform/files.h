@@ -35,6 +35,25 @@ class File {
   virtual int close() = 0;
 };
 
+// A file being written to replace another whole: the new content is kept
+// apart from the old file, which stays as it is until commit puts the new
+// one in its place in one step (see FileSystem::replace). It is written
+// from its start only: read answers 5, seek 5 unless to the end of what was
+// written, atEnd true; flush answers 0 (the content reaches the disk at the
+// commit); close is abandon.
+class ReplacementFile : public File {
+ public:
+  // Puts the new content in the old file's place. 0 when done; otherwise
+  // the code (101 a write error or full disk, 5 access denied, 150
+  // write-protected, ...), the new content dropped and the old file as it
+  // was. A replacement whose write failed or came back short answers that
+  // failure (101 for a full disk) and replaces nothing.
+  virtual int commit() = 0;
+  // Drops the new content, leaving the old file as it was. Destroying a
+  // replacement neither committed nor abandoned abandons it.
+  virtual void abandon() = 0;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -48,6 +67,17 @@ class FileSystem {
   // the new name is on the disk when the call returns. Both names must be in
   // the same directory. The replaced file's permissions are kept.
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Begins replacing the file at hostPath whole (a file that is not there
+  // yet is made), with the content written to the answer. A symbolic link
+  // there is kept and what it names is replaced. Refused, with result the
+  // code and a null answer, for a directory or a file this process may not
+  // write (5), a missing directory (3), a read-only medium (150); nothing is
+  // changed then. A file system that replaces nothing answers 5.
+  virtual std::unique_ptr<ReplacementFile> replace(const std::string& hostPath, int& result) {
+    (void)hostPath;
+    result = 5;
+    return nullptr;
+  }
   // Removes the file (not a directory).
   virtual int remove(const std::string& hostPath) = 0;
   // The path of the file hostPath names once symbolic links are followed

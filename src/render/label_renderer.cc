@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <span>
 
+#include "platform/posix/replacement_file.h"
 #include "platform/terminal/cp437.h"
 
 namespace render {
@@ -96,6 +99,19 @@ void drawPage(cairo_t* cr, const StockPage& page) {
 
 std::string statusText(cairo_status_t status) { return cairo_status_to_string(status); }
 
+// cairo's output goes through a replacement of the target file, so that a
+// file is replaced only once it is whole and a write error is seen.
+cairo_status_t writeToReplacement(void* closure, const unsigned char* data, unsigned int length) {
+  auto& file = *static_cast<platform::posix::FileReplacement*>(closure);
+  return file.write(std::span<const std::uint8_t>(data, length)) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// Why a render to file failed: the system's reason when a write failed,
+// else cairo's.
+std::string failure(const std::string& path, const platform::posix::FileReplacement& file, cairo_status_t status) {
+  return "Cannot write " + path + ": " + (file.errorNumber() != 0 ? file.error() : statusText(status));
+}
+
 }  // namespace
 
 bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std::string& error) {
@@ -103,10 +119,17 @@ bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std
     error = "Nothing to render to " + path;
     return false;
   }
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), points(pages[0].width), points(pages[0].height));
+  platform::posix::FileReplacement file;
+  if (!file.begin(path)) {
+    error = failure(path, file, CAIRO_STATUS_WRITE_ERROR);
+    return false;
+  }
+  // Declared after the file: the surface, which may still write, ends first.
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(writeToReplacement, &file, points(pages[0].width),
+                                                                 points(pages[0].height));
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> owner(surface, cairo_surface_destroy);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    error = "Cannot write " + path + ": " + statusText(cairo_surface_status(surface));
+    error = failure(path, file, cairo_surface_status(surface));
     return false;
   }
   cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Diskette labels");
@@ -121,8 +144,8 @@ bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   const cairo_status_t status = drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "Cannot write " + path + ": " + statusText(status);
+  if (status != CAIRO_STATUS_SUCCESS || !file.commit()) {
+    error = failure(path, file, status);
     return false;
   }
   return true;
@@ -161,9 +184,14 @@ bool renderPng(const std::vector<StockPage>& pages, const std::string& path, int
     cairo_scale(cr, scale, scale);
     drawPage(cr, page);
     cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, name.c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-      error = "Cannot write " + name + ": " + statusText(status);
+    platform::posix::FileReplacement file;
+    if (!file.begin(name)) {
+      error = failure(name, file, CAIRO_STATUS_WRITE_ERROR);
+      return false;
+    }
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeToReplacement, &file);
+    if (status != CAIRO_STATUS_SUCCESS || !file.commit()) {
+      error = failure(name, file, status);
       return false;
     }
     written.push_back(name);

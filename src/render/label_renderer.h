@@ -13,13 +13,20 @@
 
 namespace render {
 
+// Each file is replaced whole (platform/posix/replacement_file.h): cairo's
+// output goes to a temporary file beside it, every write checked, and takes
+// the file's place only once complete; on a failure the old file stays as it
+// was and no part of the new one is left.
+
 // Writes pages as one PDF file at path. False with error set ("Cannot
-// write labels.pdf: ...") when the file cannot be written.
+// write labels.pdf: No space left on device", the system's reason, or
+// cairo's when drawing failed) when the file cannot be written.
 bool renderPdf(const std::vector<StockPage>& pages, const std::string& path, std::string& error);
 
 // Writes one PNG per page at dpi dots per inch: for path "labels.png" the
 // files labels-1.png, labels-2.png, ... (written lists them). False with
-// error set when a file cannot be written.
+// error set when a file cannot be written; the pages before it are written
+// and listed, that page and the ones after it are not.
 bool renderPng(const std::vector<StockPage>& pages, const std::string& path, int dpi, std::vector<std::string>& written,
                std::string& error);
 

@@ -403,7 +403,7 @@ struct SaveFault {
   FileCall call;
   int code;
   const char* text;
-  int count = 1;  // the close of the check that an old file may be written comes first
+  int count = 1;
   friend void PrintTo(const SaveFault& f, std::ostream* os) { *os << f.what; }
 };
 
@@ -437,7 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveFault{"create", FileCall::Create, platform::dos::kWriteProtected, "Disk is write-protected"},
                       SaveFault{"write", FileCall::Write, platform::dos::kWriteError, "Disk write error"},
                       SaveFault{"flush", FileCall::Flush, platform::dos::kWriteError, "Disk write error"},
-                      SaveFault{"close", FileCall::Close, platform::dos::kWriteError, "Disk write error", 2},
+                      SaveFault{"close", FileCall::Close, platform::dos::kWriteError, "Disk write error"},
                       SaveFault{"rename", FileCall::Rename, platform::dos::kAccessDenied, "File access denied"}));
 
 TEST_F(DefaultsFileTest, DroppedErrorsWaitForNoKeyAndLeaveNothingPending) {
@@ -471,8 +471,8 @@ TEST_F(DefaultsFileTest, AHangUpWhileAnErrorBoxWaitsEndsTheSaveNormally) {
 
 // A child process saves two different sets of values in turn as fast as it
 // can and is killed at a random moment; the file is then one of the two,
-// complete. The temporary file a kill may leave is no settings file and is
-// reused by the next save.
+// complete. A temporary file a kill may leave behind is no settings file,
+// and no later save opens it again.
 TEST_F(DefaultsFileTest, KillingTheSaveAtAnyMomentLeavesAWholeFile) {
   testing::DefaultsRig second;
   second.programPath = rig.programPath;

@@ -104,12 +104,13 @@ void Program::startUp() {
   composer_.composeLabel();  // the empty label of the still empty catalogue
 }
 
-// The program's own file may be one it can only read (an installed
+// The program's own file is the one running, not a file of its name in the
+// current directory; it may be one it can only read (an installed
 // executable), so the search runs with the file-open mode read-only.
 void Program::findProgramFile() {
   dos_.setFileOpenMode(platform::FileAccess::ReadOnly);
   std::string found;
-  programPath_ = dos_.searchPath(kProgramFileName, found) ? found : std::string();
+  programPath_ = dos_.findOwnFile(kProgramFileName, found) ? found : std::string();
   dos_.setFileOpenMode(platform::FileAccess::ReadWrite);
 }
 

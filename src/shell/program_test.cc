@@ -475,6 +475,33 @@ TEST(ProgramTest, ChoicesMadeInTheMenusAreSavedAtQuitAndBackAtTheNextStart) {
   EXPECT_TRUE(sameCells(test.presenter.shown().cells, expectedMainScreen(expectedColors(4))));
 }
 
+// Started from a directory that holds a file named qlb and a qlb.def (a
+// settings file that would choose printer 12 and the dated column), the
+// program takes neither: its own file is the running one, and its
+// settings are read and written beside that.
+TEST(ProgramTest, ADecoyProgramInTheWorkingDirectoryLendsItsSettingsToNoOne) {
+  InstalledProgram installed;
+  const platform::testing::TempDirectory& cwd = installed.cwd.directory();
+  std::filesystem::copy_file(installed.dir.file("qlb"), cwd.file("qlb"));
+  std::string decoy(512, '\0');
+  const std::string head = {1, 1, 6, 2, 1, 2, 1, 2, 1, 1, 1, 4, 12, 3, 3, 1, 4, 1};
+  decoy.replace(0, head.size(), head);
+  cwd.write("qlb.def", decoy);
+
+  TestPlatform test;
+  installed.use(test);
+  test.keys.add(scanPc(kF6), 6000);
+  test.keys.add(charPc('Y'), 6000);
+  Program program(test.platform);
+  EXPECT_EQ(program.run(), 0);
+  EXPECT_EQ(program.programPath(), installed.dir.dosPath() + "\\qlb");
+  EXPECT_NE(program.settings().printer, 12);
+  EXPECT_NE(program.settings().labelFormat, settings::LabelFormat::SingleDatedColumn);
+  EXPECT_EQ(installed.defaults().size(), 512u) << "saved beside the running program";
+  std::ifstream kept(cwd.file("qlb.def"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), decoy);
+}
+
 TEST(ProgramTest, TheTitleEnteredThroughTheOtherMenuStandsOnTheLabel) {
   TestPlatform test;
   test.keys.add(scanPc(kScanF5), 6000);

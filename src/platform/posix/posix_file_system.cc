@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "platform/dos_codes.h"
+#include "platform/posix/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -295,6 +296,10 @@ int PosixFileSystem::makeDirectories(const std::string& hostPath) {
   }
   struct stat info {};
   return ::stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? 0 : dos::kPathNotFound;
+}
+
+std::unique_ptr<ReplacementFile> PosixFileSystem::replace(const std::string& hostPath, int& result) {
+  return openReplacementFile(hostPath, result);
 }
 
 }  // namespace platform::posix

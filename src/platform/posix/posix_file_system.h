@@ -42,6 +42,10 @@ class PosixFileSystem final : public FileSystem {
   std::unique_ptr<File> open(const std::string& hostPath, FileAccess access, int& result) override;
   std::unique_ptr<File> create(const std::string& hostPath, int& result) override;
   int rename(const std::string& from, const std::string& to) override;
+  // A FileReplacement (replacement_file.h) over the host file: a temporary
+  // file with a name no one can plant, renamed over the old file at the
+  // commit, or the old file written in place where a rename cannot serve.
+  std::unique_ptr<ReplacementFile> replace(const std::string& hostPath, int& result) override;
   int remove(const std::string& hostPath) override;
   std::string resolveLinks(const std::string& hostPath) override;
   // access(W_OK | X_OK) on a directory.

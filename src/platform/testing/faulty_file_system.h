@@ -1,7 +1,9 @@
 // A FileSystem that forwards every call to a real one, and on a test's word
 // makes chosen calls fail: the next open, create, read, write, seek, end test,
 // flush, close, rename or remove answers a given code, or writes come back
-// short as on a full disk.
+// short as on a full disk. A replacement counts as those calls: its begin as
+// a create, its writes as writes, its commit as a flush, a close and a
+// rename in turn.
 #pragma once
 
 #include <algorithm>
@@ -27,7 +29,9 @@ class FaultyFileSystem final : public FileSystem {
   // reaches nothing; a failed read, write, seek, end test or flush does not
   // reach the real file (nothing is read or written); a failed close still
   // closes the real file, so nothing leaks, and then answers code; a failed
-  // rename or remove changes nothing. Resolving links never fails.
+  // rename or remove changes nothing. Resolving links never fails. A
+  // replacement's commit that meets a flush, close or rename fault abandons
+  // the real replacement (the old file stays) and answers the code.
   void failNext(FileCall call, int code, int count = 1) {
     auto& fault = state_->faults[index(call)];
     fault.code = code;
@@ -60,6 +64,13 @@ class FaultyFileSystem final : public FileSystem {
     if (state_->fails(FileCall::Create, result)) return nullptr;
     auto file = real_.create(hostPath, result);
     return file == nullptr ? nullptr : std::make_unique<FaultyFile>(std::move(file), state_);
+  }
+
+  std::unique_ptr<ReplacementFile> replace(const std::string& hostPath, int& result) override {
+    state_->paths.push_back(hostPath);
+    if (state_->fails(FileCall::Create, result)) return nullptr;
+    auto file = real_.replace(hostPath, result);
+    return file == nullptr ? nullptr : std::make_unique<FaultyReplacement>(std::move(file), state_);
   }
 
   int rename(const std::string& from, const std::string& to) override {
@@ -104,6 +115,17 @@ class FaultyFileSystem final : public FileSystem {
       result = fault.code;
       return true;
     }
+
+    // A write through real, short when the space left runs out.
+    int write(File& real, std::span<const std::uint8_t> bytes, std::size_t& count) {
+      int result = 0;
+      count = 0;
+      if (fails(FileCall::Write, result)) return result;
+      const std::size_t fits = std::min(bytes.size(), spaceLeft);
+      result = real.write(bytes.first(fits), count);
+      if (spaceLeft != std::numeric_limits<std::size_t>::max()) spaceLeft -= count;
+      return result;
+    }
   };
 
   class FaultyFile final : public File {
@@ -118,13 +140,7 @@ class FaultyFileSystem final : public FileSystem {
       return real_->read(buffer, count);
     }
     int write(std::span<const std::uint8_t> bytes, std::size_t& count) override {
-      int result = 0;
-      count = 0;
-      if (state_->fails(FileCall::Write, result)) return result;
-      const std::size_t fits = std::min(bytes.size(), state_->spaceLeft);
-      result = real_->write(bytes.first(fits), count);
-      if (state_->spaceLeft != std::numeric_limits<std::size_t>::max()) state_->spaceLeft -= count;
-      return result;
+      return state_->write(*real_, bytes, count);
     }
     int seek(std::uint64_t position) override {
       int result = 0;
@@ -150,6 +166,36 @@ class FaultyFileSystem final : public FileSystem {
 
    private:
     std::unique_ptr<File> real_;
+    std::shared_ptr<State> state_;
+  };
+
+  class FaultyReplacement final : public ReplacementFile {
+   public:
+    FaultyReplacement(std::unique_ptr<ReplacementFile> real, std::shared_ptr<State> state)
+        : real_(std::move(real)), state_(std::move(state)) {}
+
+    int read(std::span<std::uint8_t> buffer, std::size_t& count) override { return real_->read(buffer, count); }
+    int write(std::span<const std::uint8_t> bytes, std::size_t& count) override {
+      return state_->write(*real_, bytes, count);
+    }
+    int seek(std::uint64_t position) override { return real_->seek(position); }
+    int atEnd(bool& end) override { return real_->atEnd(end); }
+    int flush() override { return real_->flush(); }
+    int close() override { return real_->close(); }
+    int commit() override {
+      int result = 0;
+      for (const FileCall step : {FileCall::Flush, FileCall::Close, FileCall::Rename}) {
+        if (state_->fails(step, result)) {
+          real_->abandon();
+          return result;
+        }
+      }
+      return real_->commit();
+    }
+    void abandon() override { real_->abandon(); }
+
+   private:
+    std::unique_ptr<ReplacementFile> real_;
     std::shared_ptr<State> state_;
   };
 

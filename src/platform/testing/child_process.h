@@ -1,0 +1,27 @@
+// Running part of a test in a child process: to kill it at a chosen moment,
+// to give it limits or a mount of its own that the test process must not
+// keep, or to run it as another user.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace platform::testing {
+
+// Runs body in a child process made with fork and answers the text body
+// returned (by convention empty when all was well). A child that ends
+// otherwise (killed, exited without answering, body threw) answers a text
+// that says so, starting with "child ". Only body runs in the child; it
+// ends with _exit, so nothing of the test process is flushed or destroyed
+// twice.
+std::string inChildProcess(const std::function<std::string()>& body);
+
+// Mounts a tmpfs of bytes at directory (which must exist), seen by this
+// process alone: the process enters a mount namespace of its own (inside a
+// user namespace of its own when it is not privileged) and keeps it for
+// the rest of its life, so call it only in a child (inChildProcess). False
+// when the system allows neither.
+bool mountPrivateTmpfs(const std::string& directory, std::size_t bytes);
+
+}  // namespace platform::testing
