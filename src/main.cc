@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -22,9 +23,12 @@
 #include "platform/heap.h"
 #include "platform/platform.h"
 #include "platform/ports/port_factory.h"
+#include "platform/posix/file_identity.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/process_environment.h"
+#include "platform/posix/standard_streams.h"
 #include "platform/posix/system_clock.h"
+#include "platform/printable_text.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_session.h"
 #include "render/render_command_options.h"
@@ -51,10 +55,19 @@ std::string programDirectory() {
 }
 #endif
 
+// The standard streams the commands that draw no screen read and write.
+struct StandardStreams {
+  std::istream& in;
+  std::ostream& out;
+  // Standard error for messages that are lines of their own (not label's
+  // progress bar): what they quote from outside is shown escaped.
+  std::ostream& messages;
+};
+
 // "qlb render ...": the virtual printer, without a screen.
-int renderCommand(const std::vector<std::string>& arguments) {
+int renderCommand(const std::vector<std::string>& arguments, const StandardStreams& streams) {
 #ifdef QLB_HAVE_RENDER
-  const int status = render::runRenderCommand(arguments, programDirectory(), std::cin, std::cout, std::cerr);
+  const int status = render::runRenderCommand(arguments, programDirectory(), streams.in, streams.out, streams.messages);
   render::releaseRendererCaches();
   return status;
 #else
@@ -62,8 +75,8 @@ int renderCommand(const std::vector<std::string>& arguments) {
   const platform::OptionTable& table = render::renderOptionTable();
   const platform::ParsedOptions parsed = platform::parseOptions(table, arguments);
   if (parsed.outcome != platform::ParsedOptions::Outcome::Run)
-    return *platform::answerWithoutRunning(table, parsed, std::cout, std::cerr);
-  std::cerr << "qlb render: rendering was not built (cairo was not found when qlb was built)\n";
+    return *platform::answerWithoutRunning(table, parsed, streams.out, streams.messages);
+  streams.messages << "qlb render: rendering was not built (cairo was not found when qlb was built)\n";
   return 1;
 #endif
 }
@@ -82,7 +95,7 @@ std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
   if (!found) return "program file: not found on the search path\n";
   const auto host = [&](const std::string& name) {
     std::string path;
-    return dos.hostPathOf(name, path) == 0 ? path : name;
+    return platform::printablePath(dos.hostPathOf(name, path) == 0 ? path : name);
   };
   return "program file: " + host(program) + "\nsettings: " + host(dos.settingsFileName(program)) +
          "\nhelp: " + host(dos.companionFileName(program, "hlp")) +
@@ -94,12 +107,13 @@ std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
 std::atomic<bool> labelInterrupt{false};
 
 // The subcommands draw no screen and never touch the terminal's modes.
-int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment) {
+int runSubcommand(const platform::CommandLine& commandLine, platform::posix::ProcessEnvironment& environment,
+                  const StandardStreams& streams) {
   platform::posix::SystemClock clock;
   platform::posix::PosixFileSystem files;
   const commands::BatchHost host{clock, files, environment.currentDirectory(), environment.countryRecord()};
   if (commandLine.subcommand == "catalog")
-    return commands::runCatalog(commandLine.subcommandArguments, host, std::cout, std::cerr);
+    return commands::runCatalog(commandLine.subcommandArguments, host, streams.out, streams.messages);
   if (commandLine.subcommand == "label") {
     // SIGINT stops the job at the next byte, as Esc does in the program, so
     // the port's job ends and the summary is written.
@@ -122,8 +136,8 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     const auto openPort = [&](int number, const std::string& target) -> std::unique_ptr<platform::PrinterPort> {
 #ifdef QLB_HAVE_RENDER
       if (render::isRenderTarget(target)) {
-        auto renderPort =
-            std::make_unique<render::RenderPort>(target, render::loadRenderSetup(programDirectory(), std::cerr));
+        auto renderPort = std::make_unique<render::RenderPort>(
+            target, render::loadRenderSetup(programDirectory(), streams.messages));
         renderPort->setCodeSetSource([&printer] { return printing::modelCodeSet(static_cast<int>(printer)); });
         renderPorts.push_back(renderPort.get());
         return renderPort;
@@ -134,26 +148,65 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     // What the virtual printer could not render, read while its ports exist.
     const auto jobEnded = [&] {
 #ifdef QLB_HAVE_RENDER
-      for (const render::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+      for (const render::RenderPort* renderPort : renderPorts) streams.messages << renderPort->errors();
 #endif
     };
     const commands::LabelRun run{environment, platform::posix::environmentVariable, openPort,
                               labelInterrupt, renders, terminal, columns,
                               [&printer](std::uint8_t chosen) { printer = chosen; }, jobEnded};
-    const int status = commands::runLabel(commandLine.subcommandArguments, host, run, std::cout, std::cerr);
+    const int status = commands::runLabel(commandLine.subcommandArguments, host, run, streams.out, std::cerr);
 #ifdef QLB_HAVE_RENDER
     if (!renderPorts.empty()) render::releaseRendererCaches();
 #endif
     return status;
   }
-  if (commandLine.subcommand == "render") return renderCommand(commandLine.subcommandArguments);
-  std::cerr << "qlb " << commandLine.subcommand << ": unknown subcommand\n";
+  if (commandLine.subcommand == "render") return renderCommand(commandLine.subcommandArguments, streams);
+  std::cerr << "qlb " << platform::printableText(commandLine.subcommand) << ": unknown subcommand\n";
   return kUsageError;
+}
+
+// Standard output flushed at the end of a command that wrote to it: output
+// that could not be written fails the command with the reason, as a
+// status of 0 would tell that all was written. A command that failed
+// already has said why.
+int finishOutput(std::ostream& out, const std::string& command, int status) {
+  out.flush();
+  const std::string reason = platform::posix::writeFailure(out);
+  if (reason.empty() || status != 0) return status;
+  std::cerr << command << ": write error: " << reason << "\n";
+  return 1;
+}
+
+// A port's jobs are appended to its target: refused when that is the image
+// of a drive. Empty when none is; otherwise what is wrong.
+std::string portOverDrive(const platform::CommandLine& commandLine) {
+  for (std::size_t port = 0; port < commandLine.ports.size(); ++port)
+    for (int drive = 1; drive <= platform::DriveMap::kMaxDrives; ++drive)
+      if (commandLine.mapped(drive) &&
+          platform::posix::sameFile(commandLine.ports[port], commandLine.drives[static_cast<std::size_t>(drive - 1)]))
+        return "the " + std::string(platform::kPortNames[port]) + " target " +
+               platform::printablePath(commandLine.ports[port]) + " is the image of drive " +
+               static_cast<char>('A' + drive - 1) + ":";
+  return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: a standard descriptor the process was
+  // started without would be the number of the first file opened, and
+  // what is written to it would go into that file.
+  std::array<bool, 3> closed{};
+  if (!platform::posix::openStandardDescriptors(closed)) {
+    if (!closed[2]) std::cerr << "qlb: cannot open /dev/null for a closed standard descriptor\n";
+    return 1;
+  }
+  platform::posix::DescriptorOutput outputBuffer(STDOUT_FILENO, closed[1]);
+  std::ostream out(&outputBuffer);
+  std::istream closedInput(nullptr);  // reads nothing and fails, as a closed descriptor would
+  platform::PrintableLinesStream messages(std::cerr);
+  const StandardStreams streams{closed[0] ? closedInput : std::cin, out, messages};
+
   platform::posix::ProcessEnvironment environment;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const platform::CommandLine commandLine =
@@ -161,18 +214,25 @@ int main(int argc, char** argv) {
                                 environment.currentDirectory());
   switch (commandLine.action) {
     case platform::CommandLine::Action::Error:
-      std::cerr << "qlb: " << commandLine.error << "\n" << platform::usageText();
+      std::cerr << "qlb: " << platform::printableText(commandLine.error) << "\n" << platform::usageText();
       return kUsageError;
     case platform::CommandLine::Action::Help:
-      std::cout << platform::helpText();
-      return 0;
+      out << platform::helpText();
+      return finishOutput(out, "qlb", 0);
     case platform::CommandLine::Action::Version:
-      std::cout << platform::versionText() << programFilesText(environment);
-      return 0;
-    case platform::CommandLine::Action::Subcommand:
-      return runSubcommand(commandLine, environment);
+      out << platform::versionText() << programFilesText(environment);
+      return finishOutput(out, "qlb", 0);
+    case platform::CommandLine::Action::Subcommand: {
+      const int status = runSubcommand(commandLine, environment, streams);
+      messages.flush();
+      return finishOutput(out, "qlb " + platform::printableText(commandLine.subcommand), status);
+    }
     case platform::CommandLine::Action::Run:
       break;
+  }
+  if (const std::string problem = portOverDrive(commandLine); !problem.empty()) {
+    std::cerr << "qlb: " << problem << "\n" << platform::usageText();
+    return kUsageError;
   }
 
   platform::posix::SystemClock clock;  // before the drives, which stamp label writes with it
@@ -191,7 +251,7 @@ int main(int argc, char** argv) {
     const std::string& target = commandLine.ports[port - 1];
 #ifdef QLB_HAVE_RENDER
     if (render::isRenderTarget(target)) {
-      render::RenderSetup setup = render::loadRenderSetup(programDirectory(), std::cerr);
+      render::RenderSetup setup = render::loadRenderSetup(programDirectory(), messages);
       const platform::CommandLine::RenderOverrides& given = commandLine.render;
       if (!given.stock.empty()) setup.settings.stock = given.stock;
       if (given.start != 0) setup.settings.start = given.start;
@@ -225,7 +285,7 @@ int main(int argc, char** argv) {
   }
 #ifdef QLB_HAVE_RENDER
   // What the virtual printer could not render, now that the terminal is back.
-  for (const render::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+  for (const render::RenderPort* renderPort : renderPorts) messages << renderPort->errors();
   if (!renderPorts.empty()) render::releaseRendererCaches();
 #endif
   // A signal ended the run: the program has shut down and the terminal is

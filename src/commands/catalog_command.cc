@@ -1,7 +1,5 @@
 #include "commands/catalog_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,6 +11,8 @@
 #include "commands/catalog_export.h"
 #include "commands/ordered_batch.h"
 #include "platform/command_line_options.h"
+#include "platform/posix/file_identity.h"
+#include "platform/posix/standard_streams.h"
 
 namespace commands {
 namespace {
@@ -22,13 +22,6 @@ struct ReadImage {
   std::unique_ptr<BatchSession> session;
   bool ok = false;
 };
-
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
 
 constexpr std::array<platform::OptionSpec, 4> kCatalogOptions = {{
     {"--json", "", "one JSON document with an array of disks (the default)"},
@@ -78,11 +71,17 @@ bool readCatalogOptions(const platform::ParsedOptions& parsed, CatalogOptions& o
   }
   if (!imagesReadable(parsed.operands, problem)) return false;
   options.images = parsed.operands;
-  for (const std::string& image : options.images)
-    if (!options.outputPath.empty() && sameFile(options.outputPath, image)) {
-      problem = "the --output file " + printablePath(options.outputPath) + " is one of the images";
-      return false;
-    }
+  // The output never goes into what is read: not over an image, nor into
+  // a directory read as one (where it would be catalogued half written).
+  const std::string& output = options.outputPath;
+  const std::string named = "the --output file " + printablePath(output);
+  for (const std::string& image : options.images) {
+    if (output.empty() ? platform::posix::sameFile("/dev/stdout", image) : platform::posix::sameFile(output, image))
+      problem = (output.empty() ? std::string("standard output") : named) + " is one of the images";
+    else if (!output.empty() && platform::posix::insideDirectory(output, image))
+      problem = named + " is inside " + printablePath(image) + ", one of the images";
+    if (!problem.empty()) return false;
+  }
   return true;
 }
 
@@ -101,42 +100,6 @@ bool imagesReadable(const std::vector<std::string>& images, std::string& problem
     return false;
   }
   return true;
-}
-
-std::string printablePath(std::string_view path) {
-  bool valid = true;
-  std::string out;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(path[i]);
-    if (byte >= 0x80) {
-      // Keep a well-formed UTF-8 sequence whole; escape a stray byte.
-      std::string_view rest = path.substr(i, 4);
-      std::size_t length = 1;
-      while (length < rest.size() && (static_cast<unsigned char>(rest[length]) & 0xC0) == 0x80) ++length;
-      const std::string_view sequence = rest.substr(0, length);
-      utf8FromHostBytes(sequence, valid);
-      if (valid) {
-        out += sequence;
-        i += length - 1;
-        continue;
-      }
-    }
-    if (byte == '\n') {
-      out += "\\n";
-    } else if (byte == '\t') {
-      out += "\\t";
-    } else if (byte == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7F || byte >= 0x80) {
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 0x0F];
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
-  return out;
 }
 
 unsigned parseJobs(std::string_view value) {
@@ -194,8 +157,9 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
   writer->end();
   target->flush();
   if (!*target) {
+    const std::string reason = platform::posix::writeFailure(*target);
     err << "qlb catalog: writing " << (outputPath.empty() ? std::string("the output") : printablePath(outputPath))
-        << " failed\n";
+        << " failed" << (reason.empty() ? "" : ": " + reason) << "\n";
     return kBatchSomeFailed;
   }
   if (failed > 0) {

@@ -10,6 +10,7 @@
 
 #include "commands/batch_session.h"
 #include "platform/command_line_options.h"
+#include "platform/printable_text.h"
 
 namespace commands {
 
@@ -21,16 +22,17 @@ const platform::OptionTable& catalogOptionTable();
 
 // Runs the subcommand over arguments (those after "catalog"). The document
 // goes to out, or to the file -o names ("-": out; created or truncated once
-// the arguments are good; never one of the images). Each image that cannot be
+// the arguments are good; never one of the images nor inside a directory
+// given as one, and standard output never one of them). Each image that cannot be
 // read is reported on err as "qlb catalog: PATH: REASON" and left out.
 // Answers 0 when every image was catalogued, 1 when some were not (or the
 // output could not be written), 2 for a usage error (with the usage on err).
 int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
                std::ostream& err);
 
-// The path as one line of a message: control bytes, a backslash and bytes
-// that are not UTF-8 written as C escapes (\n, \t, \\, \xNN).
-std::string printablePath(std::string_view path);
+// The path as one line of a message (control characters, stray bytes and
+// a backslash escaped), as platform/printable_text writes it.
+using platform::printablePath;
 
 // Whether the IMAGE operands of a command can be read: false, with problem
 // set, when none is given or one is "-" (an image is read at random, and

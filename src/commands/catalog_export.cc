@@ -1,39 +1,15 @@
 #include "commands/catalog_export.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
 #include "catalog/name_date_text.h"
+#include "platform/printable_text.h"
 #include "platform/terminal/cp437.h"
 
 namespace commands {
 namespace {
-
-// The length of the well-formed UTF-8 sequence at the start of bytes, or 0.
-std::size_t sequenceLength(std::string_view bytes) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-  return length;
-}
 
 // One disk's entries in the order they were read: each directory's own
 // listing, then its subdirectories depth-first.
@@ -44,7 +20,8 @@ void walk(const catalog::FileEntry& directory, const std::string& path, Visit& v
     if (entry->isDirectory) walk(*entry, path + '\\' + catalog::joinFileName(entry->name, entry->ext), visit);
 }
 
-// The image path in UTF-8, and its raw bytes in hex when they were not valid.
+// The image path in UTF-8, and its raw bytes in hex when they were not
+// valid or held a control character.
 struct ImageText {
   explicit ImageText(std::string_view image) : text(utf8FromHostBytes(image, valid)) {
     if (!valid) hex = hexBytes(image);
@@ -83,7 +60,7 @@ class JsonWriter final : public CatalogWriter {
     };
     walk(catalog.root, "", visit);
     disk["entries"] = std::move(entries);
-    out_ << (first_ ? "\n" : ",\n") << disk.dump();
+    out_ << (first_ ? "\n" : ",\n") << escapeJsonControls(disk.dump());
     first_ = false;
   }
 
@@ -165,15 +142,43 @@ std::string utf8FromHostBytes(std::string_view bytes, bool& valid) {
   std::string out;
   out.reserve(bytes.size());
   while (!bytes.empty()) {
-    const std::size_t length = sequenceLength(bytes);
-    if (length == 0) {
+    char32_t codePoint = 0;
+    const std::size_t length = platform::utf8Sequence(bytes, codePoint);
+    if (length == 0 || platform::controlCharacter(codePoint)) {
       valid = false;
       platform::terminal::appendUtf8(out, U'\uFFFD');
-      bytes.remove_prefix(1);
+      bytes.remove_prefix(std::max<std::size_t>(length, 1));
     } else {
       out.append(bytes.substr(0, length));
       bytes.remove_prefix(length);
     }
+  }
+  return out;
+}
+
+std::string escapeJsonControls(std::string_view json) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(json.size());
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(json[i]);
+    unsigned control = 0x100;
+    if (byte == 0x7F) {
+      control = byte;
+    } else if (byte == 0xC2 && i + 1 < json.size()) {
+      const auto next = static_cast<unsigned char>(json[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) {
+        control = next;
+        ++i;
+      }
+    }
+    if (control == 0x100) {
+      out += json[i];
+      continue;
+    }
+    out += "\\u00";
+    out += kDigits[control >> 4];
+    out += kDigits[control & 0x0F];
   }
   return out;
 }

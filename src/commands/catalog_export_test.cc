@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/printable_text.h"
+
 namespace commands {
 namespace {
 
-TEST(CatalogTextTest, HostBytesBecomeValidUtf8WithEachBadByteReplaced) {
+TEST(CatalogTextTest, HostBytesBecomeValidUtf8WithEachBadByteAndControlReplaced) {
   struct Case {
     std::string bytes;
     std::string expected;
@@ -25,7 +27,11 @@ TEST(CatalogTextTest, HostBytesBecomeValidUtf8WithEachBadByteReplaced) {
            {"\xED\xA0\x80", r + r + r, false},         // a surrogate
            {"\xF4\x90\x80\x80", r + r + r + r, false}, // past U+10FFFF
            {"x\xE2\x82", "x" + r + r, false},          // cut short at the end
-           {std::string("n\0l", 3), std::string("n\0l", 3), true},
+           {std::string("n\0l", 3), "n" + r + "l", false},
+           {"\x1b]0;title\x07.img", r + "]0;title" + r + ".img", false},  // sets a terminal's title
+           {"cr\rlf\ntab\tdel\x7f", "cr" + r + "lf" + r + "tab" + r + "del" + r, false},
+           {"nel\xC2\x85" "csi\xC2\x9B", "nel" + r + "csi" + r, false},      // C1 in UTF-8: one character each
+           {"nbsp\xC2\xA0", "nbsp\xC2\xA0", true},                          // U+00A0 is no control
        }) {
     bool valid = false;
     EXPECT_EQ(utf8FromHostBytes(c.bytes, valid), c.expected) << hexBytes(c.bytes);
@@ -39,6 +45,30 @@ TEST(CatalogTextTest, Cp437NamesAndLabelsBecomeUtf8) {
   EXPECT_EQ(utf8FromCp437("\x82t\xE1"), "\xC3\xA9t\xC3\x9F");  // é, t, ß
   EXPECT_EQ(utf8FromCp437("\xC9\xCD"), "\xE2\x95\x94\xE2\x95\x90");  // ╔═
   EXPECT_EQ(utf8FromCp437(std::string("\x01", 1)), "\xE2\x98\xBA");  // ☺
+}
+
+TEST(CatalogTextTest, NoCp437CharacterBecomesAControlCharacter) {
+  for (int c = 0; c < 256; ++c) {
+    const std::string text = utf8FromCp437(std::string(1, static_cast<char>(c)));
+    char32_t codePoint = 0;
+    ASSERT_EQ(platform::utf8Sequence(text, codePoint), text.size()) << c;
+    EXPECT_FALSE(platform::controlCharacter(codePoint)) << c << " became U+" << std::hex << static_cast<unsigned>(codePoint);
+  }
+}
+
+TEST(CatalogTextTest, JsonTextGetsDelAndC1Escaped) {
+  struct Case {
+    std::string json;
+    std::string escaped;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"{\"a\":\"x\x7fy\"}", "{\"a\":\"x\\u007fy\"}"},
+           {"[\"\xC2\x80\xC2\x85\xC2\x9B\xC2\x9F\"]", "[\"\\u0080\\u0085\\u009b\\u009f\"]"},
+           {"[\"\xC2\xA0\xC3\xA9\\u001b\"]", "[\"\xC2\xA0\xC3\xA9\\u001b\"]"},  // no control, or escaped already
+       }) {
+    EXPECT_EQ(escapeJsonControls(c.json), c.escaped);
+    EXPECT_EQ(nlohmann::json::parse(escapeJsonControls(c.json)), nlohmann::json::parse(c.json)) << c.escaped;
+  }
 }
 
 TEST(CatalogTextTest, DatesAreIsoOrEmptyWhenNoDayOrTime) {
@@ -128,7 +158,9 @@ TEST(CatalogWriterTest, CsvQuotesPerRfc4180AndKeepsADiskWithoutEntries) {
   writer->disk("two\nlines \"q\".img", small.disk);
   writer->disk("empty.img", empty);
   writer->end();
-  const std::string disk = "\"two\nlines \"\"q\"\".img\",,MY\xC3\xA9" "DISK,2048,1455616,2,";
+  // The line feed is a control character: U+FFFD, and the raw bytes in hex.
+  const std::string disk =
+      "\"two\xEF\xBF\xBDlines \"\"q\"\".img\",74776f0a6c696e6573202271222e696d67,MY\xC3\xA9" "DISK,2048,1455616,2,";
   EXPECT_EQ(out.str(),
             "image,image_hex,volume_label,bytes_used,bytes_free,file_count,path,name,extension,size,date,attributes\r\n" +
                 disk + "\"\\A,\"\"B.TXT\",\"A,\"\"B\",TXT,12,1994-03-15T11:20:30,A\r\n" +

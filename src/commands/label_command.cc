@@ -5,6 +5,8 @@
 #include "commands/label_job.h"
 #include "commands/label_options.h"
 #include "commands/label_progress.h"
+#include "platform/posix/file_identity.h"
+#include "platform/printable_text.h"
 
 namespace commands {
 namespace {
@@ -17,7 +19,7 @@ int reportLabelJob(const LabelJobOutcome& outcome, const LabelOptions& options, 
   if (outcome.interrupted) {
     err << "qlb label: interrupted" << during << "\n";
   } else if (!outcome.printError.empty()) {
-    err << "qlb label: " << outcome.printError << during << "\n";
+    err << "qlb label: " << platform::printableText(outcome.printError) << during << "\n";
   }
   if (!options.quiet)
     err << "qlb label: " << outcome.labelled << " of " << options.images.size() << " images labelled ("
@@ -46,9 +48,14 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
   if (const std::string settingsProblem = printer.loadSettings(options.print); !settingsProblem.empty())
     progress.line("qlb label: settings file: " + settingsProblem);
   const auto port = static_cast<std::size_t>(printer.settings().port);
+  const std::string portName(platform::kPortNames[port - 1]);
   if (!run.rendersDocuments && documentTarget(targets[port - 1]))
-    return platform::usageError(
-        table, "this build renders no .pdf or .png port (" + std::string(platform::kPortNames[port - 1]) + ")", err);
+    return platform::usageError(table, "this build renders no .pdf or .png port (" + portName + ")", err);
+  // The job is appended to its port's file: never to an image it reads.
+  for (const std::string& image : options.images)
+    if (platform::posix::sameFile(targets[port - 1], image))
+      return platform::usageError(
+          table, "the " + portName + " target " + printablePath(targets[port - 1]) + " is one of the images", err);
   if (run.printerChosen) run.printerChosen(printer.settings().printer);
 
   const LabelJobOutcome outcome = printLabelJob(options, host, run, printer, progress);

@@ -49,7 +49,9 @@ inline constexpr int kLabelInterrupted = 130;
 
 // Runs the subcommand over arguments (those after "label"). Answers 0 when
 // every image was labelled, 1 when some could not be read or a printer
-// error ended the job, 2 for a usage error, 130 when interrupted.
+// error ended the job, 2 for a usage error (among them a target of the
+// port the job prints on that is one of the images, refused before
+// anything is printed), 130 when interrupted.
 int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
              std::ostream& out, std::ostream& err);
 

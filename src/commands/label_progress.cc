@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "commands/catalog_command.h"
+#include "platform/printable_text.h"
 
 namespace commands {
 namespace {
@@ -31,12 +32,12 @@ void LabelProgress::note(std::string text) {
 
 void LabelProgress::line(const std::string& text) {
   if (terminal_) err_ << "\r\033[K";
-  err_ << text << "\n";
+  err_ << platform::printableText(text) << "\n";
   if (terminal_) draw(true);
 }
 
 void LabelProgress::done(const std::string& text) {
-  if (!terminal_ && !quiet_) err_ << text << "\n";
+  if (!terminal_ && !quiet_) err_ << platform::printableText(text) << "\n";
 }
 
 void LabelProgress::finish() {

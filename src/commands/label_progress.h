@@ -22,9 +22,11 @@ class LabelProgress {
   void image(std::size_t done, const std::string& path);
   // A note on the bar ("waiting for the printer"); empty takes it away.
   void note(std::string text);
-  // A message of its own line: the bar is cleared first and drawn again after.
+  // A message of its own line: the bar is cleared first and drawn again
+  // after. Its control characters and stray bytes are shown escaped, as
+  // platform::printableText shows them (it may quote a reader's error).
   void line(const std::string& text);
-  // The line of one image labelled, when err is no terminal.
+  // The line of one image labelled, when err is no terminal; escaped the same.
   void done(const std::string& text);
   // The bar full, and the line ended.
   void finish();

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/command_line.h"
+#include "platform/printable_text.h"
 
 namespace platform {
 namespace {
@@ -283,7 +284,8 @@ std::optional<int> answerWithoutRunning(const OptionTable& table, const ParsedOp
 }
 
 int usageError(const OptionTable& table, std::string_view problem, std::ostream& err) {
-  err << table.command << ": " << problem << "\n" << commandUsage(table);
+  // The problem may quote an argument, and an argument may hold anything.
+  err << table.command << ": " << printableText(problem) << "\n" << commandUsage(table);
   return kUsageErrorStatus;
 }
 

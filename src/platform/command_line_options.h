@@ -94,12 +94,14 @@ std::string optionsHelp(const OptionTable& table);
 std::string commandHelp(const OptionTable& table);
 
 // What a command does with a parse that does not run it: the help or
-// versionText on out, answering 0; an error as "COMMAND: ERROR" and the
-// usage on err, answering 2. None when the command is to run.
+// versionText on out, answering 0 (whether out took them is the caller's
+// to check); an error as usageError writes it, answering 2. None when the
+// command is to run.
 std::optional<int> answerWithoutRunning(const OptionTable& table, const ParsedOptions& parsed, std::ostream& out,
                                         std::ostream& err);
 // A usage error the command finds in what it was given: "COMMAND: PROBLEM"
-// and the usage on err. Answers 2, the status of a usage error.
+// and the usage on err, the problem's control characters and stray bytes
+// shown as printableText shows them. Answers 2, the status of a usage error.
 int usageError(const OptionTable& table, std::string_view problem, std::ostream& err);
 
 inline constexpr int kUsageErrorStatus = 2;

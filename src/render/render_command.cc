@@ -11,6 +11,9 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/posix/file_identity.h"
+#include "platform/posix/standard_streams.h"
+#include "platform/printable_text.h"
 #include "printing/code_sets.h"
 #include "printing/printer_codes.h"
 #include "render/label_renderer.h"
@@ -209,6 +212,31 @@ bool readRenderOptions(const platform::ParsedOptions& parsed, RenderOptions& opt
 }
 
 
+// What rendering to outPath (empty: standard output) would write over the
+// stream, a regular file: empty when nothing, else the words for it.
+// stream is a path, or "-" for standard input.
+std::string overStream(const std::string& outPath, const std::string& stream) {
+  namespace fs = std::filesystem;
+  const std::string path = stream == "-" ? "/dev/stdin" : stream;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return {};
+  if (outPath.empty()) return platform::posix::sameFile("/dev/stdout", path) ? "standard output" : "";
+  const std::string named = "the --output file " + platform::printablePath(outPath);
+  if (platform::posix::sameFile(outPath, path)) return named;
+  if (!endsWith(outPath, ".png")) return {};
+  // The pictures are OUT-1.png, OUT-2.png, ...: is the stream one of them?
+  const fs::path real = fs::canonical(path, error);
+  const std::string name = (error ? fs::path(path) : real).filename().string();
+  const std::string prefix = fs::path(outPath.substr(0, outPath.size() - 4)).filename().string() + "-";
+  if (!name.starts_with(prefix) || !name.ends_with(".png")) return {};
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+  if (digits.empty() || digits.size() > 6 || digits[0] == '0' ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return {};
+  const std::string page = pngPageName(outPath, std::stoi(digits));
+  return platform::posix::sameFile(page, path) ? "the picture " + platform::printablePath(page) + " of --output" : "";
+}
+
 // Renders to a PDF in a directory of its own and copies it to out: the
 // renderer writes files, and standard output may be a pipe.
 bool renderToStream(std::span<const std::uint8_t> stream, int codeSet, const RenderSetup& setup, std::ostream& out,
@@ -225,7 +253,8 @@ bool renderToStream(std::span<const std::uint8_t> stream, int codeSet, const Ren
     out << file.rdbuf();
     out.flush();
     if (!file || !out) {
-      err << "qlb: writing the PDF to standard output failed\n";
+      const std::string reason = platform::posix::writeFailure(out);
+      err << "qlb: writing the PDF to standard output failed" << (reason.empty() ? "" : ": " + reason) << "\n";
       written = false;
     }
   }
@@ -249,6 +278,10 @@ int runRenderCommand(const std::vector<std::string>& arguments, const std::strin
            "they use\n";
     return platform::kUsageErrorStatus;
   }
+  // The stream is read whole before the output is written: writing over it
+  // would lose the captured job.
+  if (const std::string over = overStream(options.outPath, options.streamPath); !over.empty())
+    return platform::usageError(table, over + " is the STREAM", err);
 
   bool tooLarge = false;
   std::optional<std::string> text;
@@ -258,7 +291,8 @@ int runRenderCommand(const std::vector<std::string>& arguments, const std::strin
     text = readFile(options.streamPath, kMaxStreamBytes, tooLarge);
   }
   if (!text) {
-    err << "qlb: cannot read " << (options.streamPath == "-" ? "standard input" : options.streamPath)
+    err << "qlb: cannot read "
+        << (options.streamPath == "-" ? "standard input" : platform::printablePath(options.streamPath))
         << (tooLarge ? ": larger than 64 MB" : "") << "\n";
     return 1;
   }

@@ -38,9 +38,12 @@ bool renderStream(std::span<const std::uint8_t> stream, std::span<const std::siz
                   const RenderSetup& setup, const std::string& out, int dpi, std::ostream& err);
 
 // Runs "qlb render" with arguments (those after "render"): 0 when written,
-// 1 when the stream cannot be read or rendered, 2 for bad arguments (with
-// the usage). settingsDirectory is where qlb.render and qlb.stock are. A
-// STREAM of "-" is read from in; with "-o -" or no -o the PDF goes to out.
+// 1 when the stream cannot be read or rendered (or out not written), 2 for
+// bad arguments (with the usage), among them an output that is the STREAM
+// (the -o file, one of its PNG pictures, or standard output; a STREAM of
+// "-" is standard input's file). settingsDirectory is where qlb.render and
+// qlb.stock are. A STREAM of "-" is read from in; with "-o -" or no -o the
+// PDF goes to out.
 int runRenderCommand(const std::vector<std::string>& arguments, const std::string& settingsDirectory,
                      std::istream& in, std::ostream& out, std::ostream& err);
 
