@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "commands/ordered_batch.h"
 #include "platform/command_line_options.h"
 #include "platform/posix/file_identity.h"
+#include "platform/posix/replacement_file.h"
 #include "platform/posix/standard_streams.h"
 
 namespace commands {
@@ -121,12 +121,15 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
   const std::string& outputPath = options.outputPath;
   const std::vector<std::string>& images = options.images;
 
-  std::ofstream file;
+  // A file is replaced whole: the old one stays until the new one is
+  // complete, and stays whatever fails.
+  platform::posix::FileReplacement replacement;
+  platform::posix::ReplacementOutput fileBuffer(replacement);
+  std::ostream file(&fileBuffer);
   std::ostream* target = &out;
   if (!outputPath.empty()) {
-    file.open(outputPath, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      err << "qlb catalog: cannot write " << printablePath(outputPath) << "\n";
+    if (!replacement.begin(outputPath)) {
+      err << "qlb catalog: cannot write " << printablePath(outputPath) << ": " << replacement.error() << "\n";
       return kBatchSomeFailed;
     }
     target = &file;
@@ -156,8 +159,9 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
       });
   writer->end();
   target->flush();
-  if (!*target) {
-    const std::string reason = platform::posix::writeFailure(*target);
+  const bool written = outputPath.empty() ? static_cast<bool>(*target) : *target && replacement.commit();
+  if (!written) {
+    const std::string reason = outputPath.empty() ? platform::posix::writeFailure(*target) : replacement.error();
     err << "qlb catalog: writing " << (outputPath.empty() ? std::string("the output") : printablePath(outputPath))
         << " failed" << (reason.empty() ? "" : ": " + reason) << "\n";
     return kBatchSomeFailed;

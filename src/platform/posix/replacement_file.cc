@@ -312,6 +312,28 @@ void FileReplacement::release() {
   pending_.shrink_to_fit();
 }
 
+ReplacementOutput::ReplacementOutput(FileReplacement& replacement)
+    : replacement_(replacement), buffer_(std::size_t{1} << 16) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+bool ReplacementOutput::drain() {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(pbase());
+  const auto count = static_cast<std::size_t>(pptr() - pbase());
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return count == 0 ? replacement_.isOpen() : replacement_.write(std::span(data, count));
+}
+
+ReplacementOutput::int_type ReplacementOutput::overflow(int_type c) {
+  if (!drain()) return traits_type::eof();
+  if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+  *pptr() = traits_type::to_char_type(c);
+  pbump(1);
+  return c;
+}
+
+int ReplacementOutput::sync() { return drain() ? 0 : -1; }
+
 bool writeFileWhole(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
   FileReplacement file;
   if (file.begin(path) && file.write(bytes) && file.commit()) return true;

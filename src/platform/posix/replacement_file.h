@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,27 @@ class FileReplacement {
   std::uint64_t size_ = 0;
   int errorNumber_ = 0;
   FileOperation failedStep_ = FileOperation::Create;
+};
+
+// A stream buffer that writes into a FileReplacement in blocks of 64 KB, so
+// a document can be streamed into a file that is replaced whole. The
+// replacement stays its owner's: flush the stream, then commit it. Once a
+// write has failed every later one fails too; the replacement tells why.
+class ReplacementOutput final : public std::streambuf {
+ public:
+  explicit ReplacementOutput(FileReplacement& replacement);
+  ReplacementOutput(const ReplacementOutput&) = delete;
+  ReplacementOutput& operator=(const ReplacementOutput&) = delete;
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override;
+
+ private:
+  bool drain();
+
+  FileReplacement& replacement_;
+  std::vector<char> buffer_;
 };
 
 // Replaces the file at path with bytes through a FileReplacement. True when
