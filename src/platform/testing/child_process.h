@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,6 +84,26 @@ inline bool limitDescriptors(int spare) {
 // takes now (RLIMIT_AS's soft limit over the VmSize of /proc/self/status).
 // False when the limit cannot be set.
 inline bool limitAddressSpace(std::uint64_t bytes) {
+  // What the heap holds free from the parent's earlier work would be taken
+  // without growing the address space: the free blocks inside it are used
+  // up first (and never given back: the child ends soon), its free top is
+  // returned, and blocks from 128 KB up are mapped afresh as a new process
+  // maps them.
+  ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  const auto freeInside = [] {
+    const struct mallinfo2 heap = ::mallinfo2();
+    return heap.fordblks - heap.keepcost;
+  };
+  for (const std::size_t block : {std::size_t{65536}, std::size_t{4096}, std::size_t{256}, std::size_t{32}}) {
+    // A block taken from the top, not from inside, ends the round.
+    for (std::size_t before = freeInside(); before >= block;) {
+      if (::malloc(block) == nullptr) return false;
+      const std::size_t after = freeInside();
+      if (after >= before) break;
+      before = after;
+    }
+  }
+  ::malloc_trim(0);
   std::ifstream status("/proc/self/status");
   std::string word;
   std::uint64_t kilobytes = 0;
