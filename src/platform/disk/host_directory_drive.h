@@ -21,8 +21,8 @@
 // Symbolic links are followed, but DOS has no links: each host directory
 // (by device and inode) is listed under one path only, the first it is met
 // under since reset() (the root's under the root; in one listing, a real
-// directory before a link to it). Under any other path, a link to a
-// directory listed elsewhere, to the directory itself or back up the tree,
+// directory before a link to it). Under any other path (a link to a
+// directory listed elsewhere, to the directory itself or back up the tree)
 // it shows as a directory holding nothing but "." and "..", so a walk of
 // the tree lists each directory once and never ends up in a loop. Entries
 // that are neither regular files nor directories, and links that lead
@@ -49,6 +49,8 @@
 //     character of it in code page 437) equals it apart from case (a long
 //     name typed in other case);
 //  4. else the name as typed (a file still to be created).
+// Rules 2 and 3 look among the entries a listing holds (the first 8001 of a
+// huge directory).
 // "." stays, ".." goes up one name; above the root answers 3. Listings are read afresh
 // at every call; only where a listed path leads, and which path each
 // directory is listed under, is kept (until reset), and checked before use.
