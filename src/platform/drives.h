@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -32,7 +33,23 @@ inline std::string joinedHostPath(std::string base, std::string_view below) {
   return base.ends_with('/') ? base + rest : base + '/' + rest;
 }
 
+// Why a call failed on the medium: the DOS code it answered and the host's
+// own words for the cause.
+struct DriveFault {
+  int code = 0;        // 0: nothing failed
+  std::string reason;  // "Too many open files", "Permission denied"; empty when
+                       // the host gave none (damage in the medium's own data)
+  friend bool operator==(const DriveFault&, const DriveFault&) = default;
+};
+
+// The most entries a drive lists of one directory, and the one more that
+// tells a reader the directory holds more than that: a host directory may
+// hold any number, and its listing is cut while it is read, so that a
+// directory of a million names costs no more than one of 8001.
+inline constexpr std::size_t kMaxListedEntries = 8000;
+
 // Result codes are DOS codes: 0 success, 2 file not found, 3 path not found,
+// 4 too many open files (the process or the system has no descriptor left),
 // 5 access denied, 18 no more files / nothing found, 150-162 hardware failures.
 class Drive {
  public:
@@ -50,8 +67,10 @@ class Drive {
   // below the root, as an earlier listing returned them; case does not
   // matter), in directory order. The root lists the volume label;
   // subdirectories list "." and "..". 3 when a name on the path is no
-  // subdirectory; 150-162 when the medium is missing (152) or damaged; entries
-  // is empty after a failure.
+  // subdirectory; 4 when no descriptor is left to read it; 150-162 when the
+  // medium is missing (152) or damaged; entries is empty after a failure. A
+  // directory of more entries than kMaxListedEntries may be listed cut to
+  // its first kMaxListedEntries + 1, "." and ".." not counted.
   virtual int readDirectory(const std::vector<std::string>& path, std::vector<DirectoryEntry>& entries) = 0;
 
   // The volume label's 11 characters, blank-padded, no dot: 0 found, 18 none.
@@ -64,6 +83,15 @@ class Drive {
   virtual int createVolumeLabel(std::string_view label) = 0;
   virtual int renameVolumeLabel(std::string_view label) = 0;
   virtual int deleteVolumeLabel() = 0;
+
+  // The last failure on the medium since reset(): what a -1 of capacity or
+  // freeSpace stood for, or the code a listing, a label find or a label write
+  // answered when the medium failed it (a refusal for what the disk holds,
+  // 5 for a create with no room or 18 with no label, is no fault). code 0
+  // when nothing failed. A reader that shows only "Disk read error" or a
+  // code's number learns from it that the drive ran out of descriptors
+  // (code 4, "Too many open files") and may try again.
+  virtual DriveFault lastFault() const { return {}; }
 
   // The host directory the drive stands for, so that the program's files
   // can be named on it ("D:\\NOTES.CMT"); empty for an image or a device.

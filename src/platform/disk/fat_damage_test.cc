@@ -19,39 +19,9 @@ namespace platform::disk {
 namespace {
 
 using testing::shellQuoted;
+using testing::walkTree;
 
 bool isHardwareError(int code) { return code >= 150 && code <= 162; }
-
-// Walks the tree as the catalogue does and as `mdir -/` lists it: each
-// directory's listing whole (the label left out), then down the subdirectory
-// names it returned (names starting with "." skipped). The first non-zero
-// code, or 0; listed collects the entries when given. The walk has a bound of
-// its own so that a fault in the drive fails the test instead of hanging it.
-int walkTree(Drive& drive, std::vector<std::string>& path, int& calls, std::vector<DirectoryEntry>* listed) {
-  if (++calls > 10000 || path.size() > 64) {
-    ADD_FAILURE() << "the tree does not end";
-    return -1;
-  }
-  std::vector<DirectoryEntry> entries;
-  if (const int result = drive.readDirectory(path, entries); result != 0) return result;
-  for (const DirectoryEntry& entry : entries) {
-    if (listed != nullptr && (entry.attributes & 0x08) == 0) listed->push_back(entry);
-  }
-  for (const DirectoryEntry& entry : entries) {
-    if ((entry.attributes & 0x10) == 0 || (entry.attributes & 0x08) != 0 || entry.name.starts_with(".")) continue;
-    path.push_back(entry.name);
-    const int result = walkTree(drive, path, calls, listed);
-    path.pop_back();
-    if (result != 0) return result;
-  }
-  return 0;
-}
-
-int walkTree(Drive& drive, std::vector<DirectoryEntry>* listed = nullptr) {
-  std::vector<std::string> path;
-  int calls = 0;
-  return walkTree(drive, path, calls, listed);
-}
 
 std::string upperCased(std::string text) {
   for (char& c : text) {
@@ -346,15 +316,15 @@ class VanishingSource final : public ImageSource {
       : inner_(std::move(bytes), false), left_(readsBeforeGone) {}
   int open() override { return left_ > 0 ? 0 : 152; }
   void close() override {}
-  bool writable() const override { return false; }
   std::uint64_t size() const override { return inner_.size(); }
   int read(std::uint64_t offset, std::span<std::uint8_t> bytes) override {
     if (left_ <= 0) return 152;
     --left_;
     return inner_.read(offset, bytes);
   }
+  int beginWrite() override { return 150; }
   int write(std::uint64_t, std::span<const std::uint8_t>) override { return 150; }
-  int flush() override { return 0; }
+  int endWrite() override { return 0; }
 
  private:
   MemoryImageSource inner_;

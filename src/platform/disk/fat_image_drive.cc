@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
 
 #include "platform/dos_codes.h"
 #include "platform/dos_time.h"
@@ -29,20 +30,29 @@ void FatImageDrive::reset() {
   source_->close();
   layoutResult_.reset();
   treeResult_.reset();
+  fault_ = {};
+}
+
+int FatImageDrive::failed(int result) {
+  if (result != 0) {
+    const int error = source_->hostError();
+    fault_ = DriveFault{result, error == 0 ? std::string() : std::system_category().message(error)};
+  }
+  return result;
 }
 
 int FatImageDrive::layoutReady() {
   if (!layoutResult_) {
     int result = source_->open();
     if (result == 0) result = volume_.loadLayout(*source_);
-    layoutResult_ = result;
+    layoutResult_ = failed(result);
   }
   return *layoutResult_;
 }
 
 int FatImageDrive::treeReady() {
   if (const int result = layoutReady(); result != 0) return result;
-  if (!treeResult_) treeResult_ = volume_.loadRoot(*source_);
+  if (!treeResult_) treeResult_ = failed(volume_.loadRoot(*source_));
   return *treeResult_;
 }
 
@@ -58,7 +68,7 @@ int FatImageDrive::readDirectory(const std::vector<std::string>& path, std::vect
   entries.clear();
   if (const int result = treeReady(); result != 0) return result;
   const FatVolume::Directory* directory = nullptr;
-  if (const int result = volume_.find(*source_, path, directory); result != 0) return result;
+  if (const int result = failed(volume_.find(*source_, path, directory)); result != 0) return result;
   entries = directory->entries;
   return 0;
 }
@@ -72,16 +82,21 @@ int FatImageDrive::findVolumeLabel(std::string& label) {
   return 0;
 }
 
-int FatImageDrive::writableTree() {
+int FatImageDrive::beginWrite() {
   if (const int result = treeReady(); result != 0) return result;
-  if (const int result = volume_.checkTree(*source_); result != 0) return result;
-  return source_->writable() ? 0 : dos::kWriteProtected;
+  if (const int result = failed(volume_.checkTree(*source_)); result != 0) return result;
+  return failed(source_->beginWrite());
+}
+
+int FatImageDrive::refuse(int result) {
+  source_->endWrite();  // nothing was written
+  return result;
 }
 
 int FatImageDrive::createVolumeLabel(std::string_view label) {
-  if (const int result = writableTree(); result != 0) return result;
+  if (const int result = beginWrite(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.freeRootSlot();
-  if (volume_.labelSlot() || !slot) return dos::kAccessDenied;
+  if (volume_.labelSlot() || !slot) return refuse(dos::kAccessDenied);
 
   fat::DirEntry entry;
   entry.name = fat::storedName(label);
@@ -106,9 +121,9 @@ int FatImageDrive::keepEndAfter(std::size_t slot) {
 }
 
 int FatImageDrive::renameVolumeLabel(std::string_view label) {
-  if (const int result = writableTree(); result != 0) return result;
+  if (const int result = beginWrite(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.labelSlot();
-  if (!slot) return dos::kNoMoreFiles;
+  if (!slot) return refuse(dos::kNoMoreFiles);
 
   fat::DirEntry entry = rootSlot(volume_, *slot);
   entry.name = fat::storedName(label);
@@ -119,9 +134,9 @@ int FatImageDrive::renameVolumeLabel(std::string_view label) {
 }
 
 int FatImageDrive::deleteVolumeLabel() {
-  if (const int result = writableTree(); result != 0) return result;
+  if (const int result = beginWrite(); result != 0) return result;
   const std::optional<std::size_t> slot = volume_.labelSlot();
-  if (!slot) return dos::kNoMoreFiles;
+  if (!slot) return refuse(dos::kNoMoreFiles);
 
   const std::array<std::uint8_t, 1> deleted{fat::kDeletedMarker};
   int result = source_->write(volume_.layout().rootOffset + *slot * fat::kDirEntryBytes, deleted);
@@ -144,7 +159,9 @@ int FatImageDrive::writeBootLabel(std::string_view label) {
 }
 
 int FatImageDrive::finishWrite(int result) {
-  if (result == 0) result = source_->flush();
+  failed(result);
+  // Closed for writing whatever happened; a write that failed keeps its own code.
+  if (const int ended = source_->endWrite(); result == 0) result = failed(ended);
   // What is cached no longer matches the medium; the next call reads it again.
   layoutResult_.reset();
   treeResult_.reset();

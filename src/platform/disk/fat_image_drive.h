@@ -8,8 +8,9 @@
 // call reads it afresh.
 //
 // Result codes:
-//   readDirectory   0; 3 path not found (no such subdirectory); 152 drive not
-//                   ready (the medium is missing or cannot be opened);
+//   readDirectory   0; 3 path not found (no such subdirectory); 4 too many
+//                   open files (no descriptor left to open the medium); 152
+//                   drive not ready (the medium is missing or cannot be opened);
 //                   157 unknown media type (a boot sector whose BPB does not
 //                   describe a FAT12/FAT16 medium and no known media byte);
 //                   158 sector not found (a damaged directory on the path, or
@@ -20,13 +21,21 @@
 //                   sector or the FAT cannot be had (any of the codes above).
 //   findVolumeLabel 0 and the label's 11 characters; 18 when there is none;
 //                   the codes of readDirectory.
-//   create/rename/deleteVolumeLabel   0; 150 write-protected (the medium was
-//                   opened read-only); 5 access denied for create when the
+//   create/rename/deleteVolumeLabel   0; 150 write-protected (the medium
+//                   cannot be opened for writing, see ImageSource); 5 access denied for create when the
 //                   root directory has no free slot or already holds a label;
 //                   18 for rename and delete when there is no label; 160 device
-//                   write fault; the codes of readDirectory for any directory
-//                   of the tree (a disk whose directories are damaged is not
-//                   written). A refusal writes nothing.
+//                   write fault; 4 too many open files; the codes of
+//                   readDirectory for any directory of the tree (a disk whose
+//                   directories are damaged is not written). A refusal writes
+//                   nothing.
+//   lastFault       the code of the last of these failures since reset(), with
+//                   the host's words when a host call failed ("Too many open
+//                   files" for an open that found no descriptor left).
+//
+// The medium is opened for reading only. A label write opens it for writing
+// as well once every directory of the tree has been read, and closes it for
+// writing when it is done (see ImageSource).
 //
 // A label is written in place: the root-directory entry (attribute 0x08, the
 // 11 characters as given, cluster 0, the clock's date and time), and the
@@ -63,13 +72,18 @@ class FatImageDrive final : public Drive {
   int createVolumeLabel(std::string_view label) override;
   int renameVolumeLabel(std::string_view label) override;
   int deleteVolumeLabel() override;
+  DriveFault lastFault() const override { return fault_; }
 
  private:
+  // Records a failure as the last fault, with the source's host error; answers result.
+  int failed(int result);
   int layoutReady();
   int treeReady();
-  // Checks common to every label write: every directory of the tree can be
-// read and the medium is writable.
-  int writableTree();
+  // What every label write does first: every directory of the tree is read,
+  // and the medium is opened for writing.
+  int beginWrite();
+  // Closes the medium for writing after a refusal that wrote nothing; answers result.
+  int refuse(int result);
   int writeRootSlot(std::size_t slot, const fat::DirEntry& entry);
   int keepEndAfter(std::size_t slot);
   int writeBootLabel(std::string_view label);
@@ -79,6 +93,7 @@ class FatImageDrive final : public Drive {
   Clock& clock_;
   std::optional<int> layoutResult_;
   std::optional<int> treeResult_;
+  DriveFault fault_;
   FatVolume volume_;
 };
 

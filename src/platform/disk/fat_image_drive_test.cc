@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -368,6 +371,37 @@ TEST_F(FatImageDriveTest, UnformattedMediaCannotBeRead) {
     std::vector<DirectoryEntry> entries;
     EXPECT_EQ(drive->readDirectory({}, entries), c.code);
   }
+}
+
+// An image no one may write reads as a writable one does, to the last
+// directory, and reading holds no descriptor on it but a read-only one.
+TEST_F(FatImageDriveTest, AReadOnlyImageReadsInFullThroughAReadOnlyDescriptor) {
+  format(1440);
+  tool("mlabel", "::LOCKED");
+  tool("mmd", "::/DOCS ::/DOCS/OLD ::/GAMES");
+  copyIn("::/README.TXT");
+  copyIn("::/DOCS/OLD/LETTER.DOC", std::string(3000, 'x'));
+  copyIn("::/GAMES/CHESS.EXE");
+
+  std::vector<DirectoryEntry> writable;
+  auto first = openImage();
+  ASSERT_EQ(testing::walkTree(*first, &writable), 0);
+  EXPECT_EQ(testing::accessModesOn(image()), std::vector<int>{O_RDONLY});
+  first.reset();
+
+  ASSERT_EQ(::chmod(image().c_str(), 0444), 0);
+  auto drive = openImage();
+  std::vector<DirectoryEntry> readOnly;
+  int listings = 0;
+  ASSERT_EQ(testing::walkTree(*drive, &readOnly, &listings), 0);
+  EXPECT_EQ(listings, 4);
+  EXPECT_EQ(readOnly, writable);
+  EXPECT_EQ(drive->freeSpace(), mdir("::/").bytesFree);
+  std::string label;
+  EXPECT_EQ(drive->findVolumeLabel(label), 0);
+  EXPECT_EQ(label, "LOCKED     ");
+  EXPECT_EQ(testing::accessModesOn(image()), std::vector<int>{O_RDONLY});
+  EXPECT_EQ(drive->lastFault(), DriveFault{});
 }
 
 TEST_F(FatImageDriveTest, AnImageInMemoryReadsLikeTheFile) {

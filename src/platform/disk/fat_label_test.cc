@@ -1,6 +1,7 @@
 // Volume-label writes on FAT images, checked with mtools and byte by byte.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "platform/disk/fat_image_drive.h"
 #include "platform/disk/fat_test_images.h"
 #include "platform/disk/image_source.h"
+#include "platform/testing/child_process.h"
 #include "platform/testing/virtual_clock.h"
 
 namespace platform::disk {
@@ -172,7 +174,11 @@ TEST_F(LabelWriteTest, RenameChangesTheEntryInPlace) {
   ASSERT_EQ(text(before, kRootOffset720 + 32, 11), "OLD        ");
 
   auto drive = openImage();
+  std::string label;
+  ASSERT_EQ(drive->findVolumeLabel(label), 0);
+  EXPECT_EQ(testing::accessModesOn(image()), std::vector<int>{O_RDONLY}) << "read for reading only";
   ASSERT_EQ(drive->renameVolumeLabel("RENAMED V2 "), 0);
+  EXPECT_EQ(testing::accessModesOn(image()), std::vector<int>{O_RDONLY}) << "opened for writing for the write alone";
   const auto after = bytes();
   expectChangesOnlyIn(before, after, kRootOffset720 + 32);
   EXPECT_EQ(text(after, kRootOffset720 + 32, 11), "RENAMED V2 ");
@@ -262,6 +268,7 @@ TEST_F(LabelWriteTest, AReadOnlyImageIsWriteProtected) {
       SCOPED_TRACE(std::string(name) + (labelled ? " with a label" : " without a label"));
       auto drive = openImage();
       EXPECT_EQ(call(*drive), 150);
+      EXPECT_EQ(drive->lastFault(), (DriveFault{150, "Permission denied"}));
       EXPECT_EQ(bytes(), before);
     }
     ASSERT_EQ(::chmod(image().c_str(), 0644), 0);
@@ -305,6 +312,36 @@ TEST_F(LabelWriteTest, ABootSectorWithoutTheExtendedFieldsIsLeftAlone) {
   const auto after = bytes();
   EXPECT_EQ(text(after, 0, 512), text(before, 0, 512));
   EXPECT_EQ(text(after, kRootOffset720, 11), "ROOT ONLY  ");
+}
+
+// Out of descriptors, the image can be neither read nor written: code 4
+// with the host's reason, and the image stays as it was.
+TEST_F(LabelWriteTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  format(720);
+  tool("mlabel", "::KEPT");
+  const auto before = bytes();
+  const std::string report = platform::testing::inChildProcess([&] {
+    auto drive = openImage();
+    // What a call answered, then the fault the drive says it had.
+    const auto step = [&](const char* call, int result) {
+      return std::string(call) + " " + std::to_string(result) + ": " + std::to_string(drive->lastFault().code) + " " +
+             drive->lastFault().reason;
+    };
+    if (!platform::testing::limitDescriptors(0)) return std::string("no limit");
+    std::vector<DirectoryEntry> entries;
+    std::string seen = step("capacity", drive->capacity());
+    seen += "; " + step("read", drive->readDirectory({}, entries));
+    // One descriptor: enough to read, none left to write with.
+    if (!platform::testing::limitDescriptors(1)) return std::string("no limit");
+    drive->reset();
+    seen += "; " + step("read", drive->readDirectory({}, entries));
+    seen += "; " + step("rename", drive->renameVolumeLabel("NEW        "));
+    return seen;
+  });
+  EXPECT_EQ(report,
+            "capacity -1: 4 Too many open files; read 4: 4 Too many open files; read 0: 0 ; "
+            "rename 4: 4 Too many open files");
+  EXPECT_EQ(bytes(), before);
 }
 
 }  // namespace

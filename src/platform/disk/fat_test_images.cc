@@ -1,10 +1,12 @@
 #include "platform/disk/fat_test_images.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -107,6 +109,51 @@ std::string missingTools() {
 
 ToolRun mtools(const std::string& tool, const std::string& image, const std::string& arguments) {
   return runShell(tool + " -i " + shellQuoted(image) + " " + arguments);
+}
+
+namespace {
+
+int walkTree(Drive& drive, std::vector<std::string>& path, int& calls, std::vector<DirectoryEntry>* listed) {
+  if (++calls > 10000 || path.size() > 64) {
+    ADD_FAILURE() << "the tree does not end";
+    return -1;
+  }
+  std::vector<DirectoryEntry> entries;
+  if (const int result = drive.readDirectory(path, entries); result != 0) return result;
+  for (const DirectoryEntry& entry : entries) {
+    if (listed != nullptr && (entry.attributes & 0x08) == 0) listed->push_back(entry);
+  }
+  for (const DirectoryEntry& entry : entries) {
+    if ((entry.attributes & 0x10) == 0 || (entry.attributes & 0x08) != 0 || entry.name.starts_with(".")) continue;
+    path.push_back(entry.name);
+    const int result = walkTree(drive, path, calls, listed);
+    path.pop_back();
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int walkTree(Drive& drive, std::vector<DirectoryEntry>* listed, int* listings) {
+  std::vector<std::string> path;
+  int calls = 0;
+  const int result = walkTree(drive, path, calls, listed);
+  if (listings != nullptr) *listings = calls;
+  return result;
+}
+
+std::vector<int> accessModesOn(const std::string& path) {
+  std::vector<int> modes;
+  const std::filesystem::path file = std::filesystem::canonical(path);
+  for (const auto& link : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code failed;
+    const std::filesystem::path target = std::filesystem::read_symlink(link.path(), failed);
+    if (failed || target != file) continue;
+    const int flags = ::fcntl(std::stoi(link.path().filename().string()), F_GETFL);
+    if (flags >= 0) modes.push_back(flags & O_ACCMODE);
+  }
+  return modes;
 }
 
 ToolRun formatImage(const std::string& image, int sizeInKilobytes) {

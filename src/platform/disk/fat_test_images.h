@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/testing/temp_directory.h"
 
 namespace platform::disk::testing {
@@ -92,6 +93,18 @@ std::uint32_t packed(int year, int month, int day, int hour, int minute, int sec
 // Whether name is an alias of the form given, where "#" stands for the
 // number: one or more digits, the first not 0 ("LONGFI~#.TXT").
 bool isAliasOf(const std::string& name, std::string_view form);
+
+// Walks the tree as the catalogue does and as `mdir -/` lists it: each
+// directory's listing whole (the label left out), then down the subdirectory
+// names it returned (names starting with "." skipped). The first non-zero
+// code, or 0; listed collects the entries when given, listings counts the
+// directories listed. The walk has a bound of its own (10,000 listings, 64
+// levels) so that a fault in the drive fails the test instead of hanging it.
+int walkTree(Drive& drive, std::vector<DirectoryEntry>* listed = nullptr, int* listings = nullptr);
+
+// The access modes (O_RDONLY, O_WRONLY or O_RDWR) of this process's open
+// descriptors on the file at path, in descriptor order.
+std::vector<int> accessModesOn(const std::string& path);
 
 // Fails the test that uses it when a tool is missing, naming the tools.
 class FatToolsTest : public ::testing::Test {

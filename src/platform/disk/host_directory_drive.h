@@ -11,15 +11,30 @@
 // is the modification time in local time, clamped to the DOS range; sizes
 // above 4 GB show as 4,294,967,295.
 //
-// Symbolic links are followed. A directory that is the listed directory itself
-// or one of its ancestors (a link back up the tree, found by device and inode)
-// is left out of the listing, so the tree is never endless. Entries that are
-// neither regular files nor directories, and links that lead nowhere, are
-// left out as well.
+// A directory of more than kMaxListedEntries entries lists its first
+// kMaxListedEntries + 1 by host name, the one more telling the reader that
+// there are more. The cut is made while the directory is read: an entry is
+// looked at only while it can still be among those, so a directory of any
+// size takes no more memory than that many entries. Aliases are chosen
+// among the entries listed.
+//
+// Symbolic links are followed, but DOS has no links: each host directory
+// (by device and inode) is listed under one path only, the first it is met
+// under since reset() (the root's under the root; in one listing, a real
+// directory before a link to it). Under any other path (a link to a
+// directory listed elsewhere, to the directory itself or back up the tree)
+// it shows as a directory holding nothing but "." and "..", so a walk of
+// the tree lists each directory once and never ends up in a loop. Entries
+// that are neither regular files nor directories, and links that lead
+// nowhere, are left out.
 //
 // Result codes of readDirectory: 0; 3 path not found (a name that lists no
-// subdirectory); 5 access denied (a directory that cannot be read);
-// 152 drive not ready (the root directory is gone).
+// subdirectory, or one below a directory not listed under that path);
+// 4 too many open files (no descriptor left to read a directory with);
+// 5 access denied (a directory that cannot be read); 152 drive not ready
+// (the root directory is gone). lastFault gives the code of the last such
+// failure of the host since reset(), with the host's reason ("Too many
+// open files"), and 152 when capacity or freeSpace answered -1.
 //
 // hostPathFor resolves a DOS path name by name, from the root down, so that
 // the names the drive lists (and DOS-form names typed in any case) open the
@@ -34,9 +49,11 @@
 //     character of it in code page 437) equals it apart from case (a long
 //     name typed in other case);
 //  4. else the name as typed (a file still to be created).
+// Rules 2 and 3 look among the entries a listing holds (the first 8001 of a
+// huge directory).
 // "." stays, ".." goes up one name; above the root answers 3. Listings are read afresh
-// at every call; only where a listed path leads is kept (until reset), and
-// checked before use.
+// at every call; only where a listed path leads, and which path each
+// directory is listed under, is kept (until reset), and checked before use.
 // capacity and freeSpace come from the host file system's figures (free: the
 // space an unprivileged user may take), at most 2,147,483,647, -1 when the
 // root cannot be queried. A host directory has no volume label: the find
@@ -45,6 +62,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,13 +75,13 @@ namespace host_directory {
 struct Identity {
   std::uint64_t device;
   std::uint64_t inode;
-  friend bool operator==(const Identity&, const Identity&) = default;
+  friend auto operator<=>(const Identity&, const Identity&) = default;
 };
 
 // A host directory a listed path leads to.
 struct Resolved {
   std::string hostPath;
-  std::vector<Identity> ancestors;  // the root's first, the directory's own last
+  Identity identity;
   std::string parentPath;
 };
 }  // namespace host_directory
@@ -81,16 +99,30 @@ class HostDirectoryDrive final : public Drive {
   int createVolumeLabel(std::string_view label) override;
   int renameVolumeLabel(std::string_view label) override;
   int deleteVolumeLabel() override;
+  DriveFault lastFault() const override { return fault_; }
   std::string hostDirectory() const override { return root_; }
   int hostPathFor(std::string_view below, std::string& hostPath) override;
 
  private:
+  using Key = std::vector<std::string>;  // a listed path, its names in upper case
+
+  // Records code, with the host's error number error (0 for none), as the last fault; answers code.
+  int failed(int code, int error);
+  // Whether the directory is listed under key: the path it was met under
+  // first (key, when it was met under none).
+  bool listedUnder(const host_directory::Identity& directory, const Key& key);
+
   std::string root_;
-  // Where listed paths (by their names in upper case) lead, kept until reset()
-  // so that a walk down the tree does not list every directory above again.
-  // Each is checked against the host (the same directory by device and
-  // inode, under the same root) before it is used.
-  std::map<std::vector<std::string>, host_directory::Resolved> resolved_;
+  // The root's identity when the paths below were kept; another root (the
+  // directory replaced) forgets them.
+  std::optional<host_directory::Identity> rootIdentity_;
+  // Where listed paths lead, kept until reset() so that a walk down the
+  // tree does not list every directory above again. Each is checked against
+  // the host (the same directory by device and inode) before it is used.
+  std::map<Key, host_directory::Resolved> resolved_;
+  // The path each host directory is listed under, until reset().
+  std::map<host_directory::Identity, Key> listedUnder_;
+  DriveFault fault_;
 };
 
 }  // namespace platform::disk

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/disk/fat_test_images.h"
+#include "platform/testing/child_process.h"
 
 namespace platform::disk {
 namespace {
@@ -197,24 +200,173 @@ TEST_F(HostDirectoryDriveTest, ReadOnlyComesFromTheOwnersWriteBit) {
   EXPECT_EQ(root[1].attributes, 0x00);
 }
 
-TEST_F(HostDirectoryDriveTest, LinksAreFollowedButNeverBackUpTheTree) {
+TEST_F(HostDirectoryDriveTest, LinksAreFollowedAndEachDirectoryIsListedUnderOnePath) {
+  testing::TempDirectory outside;
+  writeHostFile(outside.file("FAR.TXT"), "");
   makeDirectory("A/B");
   makeDirectory("OTHER");
   writeHostFile(at("OTHER/IN.TXT"), "");
   writeHostFile(at("TARGET.TXT"), "12345");
   ASSERT_EQ(::symlink("../TARGET.TXT", at("A/FILE.LNK").c_str()), 0);
-  ASSERT_EQ(::symlink("..", at("A/B/UP").c_str()), 0);       // back to A
-  ASSERT_EQ(::symlink(".", at("A/SELF").c_str()), 0);        // A itself
-  ASSERT_EQ(::symlink("../../", at("A/B/ROOT").c_str()), 0);  // the drive's root
-  ASSERT_EQ(::symlink("../OTHER", at("A/SIDE").c_str()), 0);  // a sibling: a sound tree
+  ASSERT_EQ(::symlink("..", at("A/B/UP").c_str()), 0);         // back to A
+  ASSERT_EQ(::symlink(".", at("A/SELF").c_str()), 0);          // A itself
+  ASSERT_EQ(::symlink("../../", at("A/B/ROOT").c_str()), 0);   // the drive's root
+  ASSERT_EQ(::symlink("../OTHER", at("A/SIDE").c_str()), 0);   // a sibling, listed as OTHER
+  ASSERT_EQ(::symlink(outside.path().c_str(), at("A/AWAY").c_str()), 0);  // met under this path only
   ASSERT_EQ(::symlink("nowhere", at("A/DANGLING").c_str()), 0);
   ASSERT_EQ(::mkfifo(at("A/FIFO").c_str(), 0644), 0);
 
   const std::vector<DirectoryEntry> a = list({"A"});
-  EXPECT_EQ(names(a), (std::vector<std::string>{".", "..", "B", "FILE.LNK", "SIDE"}));
-  EXPECT_EQ(a[3].size, 5u) << "a link to a file reads as the file";
-  EXPECT_EQ(names(list({"A", "B"})), (std::vector<std::string>{".", ".."}));
-  EXPECT_EQ(names(list({"A", "SIDE"})), (std::vector<std::string>{".", "..", "IN.TXT"}));
+  ASSERT_EQ(names(a), (std::vector<std::string>{".", "..", "AWAY", "B", "FILE.LNK", "SELF", "SIDE"}));
+  EXPECT_EQ(a[4].size, 5u) << "a link to a file reads as the file";
+  for (const std::size_t link : {2u, 5u, 6u}) EXPECT_EQ(a[link].attributes, 0x10) << a[link].name << " shows as a directory";
+  EXPECT_EQ(names(list({"A", "AWAY"})), (std::vector<std::string>{".", "..", "FAR.TXT"}));
+  EXPECT_EQ(names(list({"A", "B"})), (std::vector<std::string>{".", "..", "ROOT", "UP"}));
+  for (const std::vector<std::string>& second : {std::vector<std::string>{"A", "B", "UP"}, {"A", "B", "ROOT"},
+                                                 {"A", "SELF"}, {"A", "SIDE"}}) {
+    SCOPED_TRACE(second.back());
+    EXPECT_EQ(names(list(second)), (std::vector<std::string>{".", ".."})) << "listed under another path";
+  }
+  EXPECT_EQ(names(list({"OTHER"})), (std::vector<std::string>{".", "..", "IN.TXT"}));
+  std::vector<DirectoryEntry> entries;
+  EXPECT_EQ(drive_.readDirectory({"A", "SELF", "B"}, entries), 3) << "nothing lies below a second path";
+
+  // The whole tree is walked, each directory listed once.
+  drive_.reset();
+  std::vector<DirectoryEntry> walked;
+  int listings = 0;
+  ASSERT_EQ(testing::walkTree(drive_, &walked, &listings), 0);
+  EXPECT_EQ(listings, 9);  // the root, A, AWAY, B, ROOT, UP, SELF, SIDE and OTHER
+  EXPECT_EQ(std::count_if(walked.begin(), walked.end(), [](const DirectoryEntry& e) { return e.name == "IN.TXT"; }), 1);
+}
+
+// Of a directory and a link to it in one listing, the directory keeps the
+// listing whichever is read first and whichever comes first by name.
+TEST_F(HostDirectoryDriveTest, ARealDirectoryKeepsItsListingFromALinkBesideIt) {
+  makeDirectory("ZREAL");
+  writeHostFile(at("ZREAL/IN.TXT"), "");
+  ASSERT_EQ(::symlink("ZREAL", at("ALINK").c_str()), 0);
+  EXPECT_EQ(names(list({})), (std::vector<std::string>{"ALINK", "ZREAL"}));
+  EXPECT_EQ(names(list({"ALINK"})), (std::vector<std::string>{".", ".."}));
+  EXPECT_EQ(names(list({"ZREAL"})), (std::vector<std::string>{".", "..", "IN.TXT"}));
+  drive_.reset();
+  EXPECT_EQ(names(list({"ALINK"})), (std::vector<std::string>{".", ".."})) << "after a reset too";
+}
+
+// Nine sibling directories, each holding a file and links to all the
+// others: a walk lists the nine once each, and the 72 links as directories
+// not entered, where following every path would list 986,409 directories.
+TEST_F(HostDirectoryDriveTest, AMeshOfLinksBetweenSiblingsListsEachDirectoryOnce) {
+  constexpr int kSiblings = 9;
+  for (int i = 1; i <= kSiblings; ++i) {
+    makeDirectory("D" + std::to_string(i));
+    writeHostFile(at("D" + std::to_string(i) + "/FILE" + std::to_string(i) + ".TXT"), "x");
+    for (int j = 1; j <= kSiblings; ++j) {
+      if (j == i) continue;
+      const std::string link = "D" + std::to_string(i) + "/L" + std::to_string(j);
+      ASSERT_EQ(::symlink(("../D" + std::to_string(j)).c_str(), at(link).c_str()), 0);
+    }
+  }
+  for (int read = 0; read < 2; ++read) {
+    SCOPED_TRACE(read == 0 ? "first read" : "after a reset");
+    drive_.reset();
+    std::vector<DirectoryEntry> walked;
+    int listings = 0;
+    ASSERT_EQ(testing::walkTree(drive_, &walked, &listings), 0);
+    EXPECT_EQ(listings, 1 + kSiblings + kSiblings * (kSiblings - 1));
+    std::vector<std::string> files;
+    int links = 0;
+    for (const DirectoryEntry& e : walked) {
+      if (e.name.starts_with("FILE")) files.push_back(e.name);
+      if (e.name.starts_with("L")) {
+        ++links;
+        EXPECT_EQ(e.attributes, 0x10) << e.name;
+      }
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"FILE1.TXT", "FILE2.TXT", "FILE3.TXT", "FILE4.TXT", "FILE5.TXT",
+                                               "FILE6.TXT", "FILE7.TXT", "FILE8.TXT", "FILE9.TXT"}));
+    EXPECT_EQ(links, kSiblings * (kSiblings - 1));
+  }
+}
+
+// Makes count empty files in the directory at relative, named by
+// name(i), in an order that is not the order of their names.
+template <typename Name>
+void makeFiles(const std::string& directory, int count, Name name) {
+  std::filesystem::create_directories(directory);
+  constexpr int kStride = 7919;  // a prime: every i is met once
+  for (int k = 0; k < count; ++k) {
+    const int i = static_cast<int>((static_cast<long long>(k) * kStride) % count);
+    writeHostFile(directory + "/" + name(i), "");
+  }
+}
+
+std::string numbered(const char* prefix, int i, const char* suffix) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%s%05d%s", prefix, i, suffix);
+  return text;
+}
+
+// A directory of more than 8000 entries lists its first 8001 by name, what
+// is not listed (a pipe, a link to nothing) not counted; a subdirectory's
+// "." and ".." come on top.
+TEST_F(HostDirectoryDriveTest, AHugeDirectoryListsItsFirstEntriesAndOneMore) {
+  ASSERT_EQ(kMaxListedEntries, 8000u);
+  struct Case {
+    int files;
+    std::size_t listed;
+  };
+  for (const Case c : {Case{8000, 8000}, Case{8001, 8001}, Case{20000, 8001}}) {
+    SCOPED_TRACE(c.files);
+    std::filesystem::remove_all(temp_.path());
+    makeFiles(at("SUB"), c.files, [](int i) { return numbered("F", i, ".TXT"); });
+    ASSERT_EQ(::mkfifo(at("SUB/A.FIFO").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("nowhere", at("SUB/B.LNK").c_str()), 0);
+    drive_.reset();
+    const std::vector<DirectoryEntry> sub = list({"SUB"});
+    ASSERT_EQ(sub.size(), 2 + c.listed);
+    for (std::size_t i = 0; i < c.listed; ++i) {
+      if (sub[2 + i].name != numbered("F", static_cast<int>(i), ".TXT")) {
+        ADD_FAILURE() << "entry " << i << " is " << sub[2 + i].name;
+        break;
+      }
+    }
+  }
+  // A file left out of the listing still opens by its own name.
+  std::string host;
+  ASSERT_EQ(drive_.hostPathFor("\\sub\\F19999.TXT", host), 0);
+  EXPECT_EQ(host, at("SUB/F19999.TXT"));
+}
+
+// Long names that need aliases get them among the names listed: the same
+// as in a directory of just those names, and each leads back to its file.
+TEST_F(HostDirectoryDriveTest, AliasesInAHugeDirectoryAreChosenAmongTheNamesListed) {
+  const auto name = [](int i) { return numbered("Quarterly report ", i, ".text"); };
+  makeFiles(at("ALL"), 20000, name);
+  makeFiles(at("FIRST"), 8001, name);
+  const std::vector<DirectoryEntry> all = list({"ALL"});
+  ASSERT_EQ(all.size(), 8003u);
+  EXPECT_EQ(names(all), names(list({"FIRST"})));
+  for (std::size_t i : {2u, 5000u, 8002u}) {
+    std::string host;
+    ASSERT_EQ(drive_.hostPathFor("\\ALL\\" + all[i].name, host), 0);
+    EXPECT_EQ(host, at("ALL/" + name(static_cast<int>(i - 2)))) << all[i].name;
+  }
+}
+
+// A directory of 20,000 files of long names is read in a process whose
+// address space may grow by 8 MB: room for the 8001 entries listed (some
+// 5 MB here), not for the whole directory held at once (some 14).
+TEST_F(HostDirectoryDriveTest, AHugeDirectoryIsReadInTheMemoryItsListingNeeds) {
+  makeFiles(at("BIG"), 20000, [](int i) { return numbered("a file with a long name, number ", i, ".txt"); });
+  const std::string report = platform::testing::inChildProcess([&] {
+    if (!platform::testing::limitAddressSpace(std::size_t{8} << 20)) return std::string("no limit");
+    std::vector<DirectoryEntry> entries;
+    const int result = drive_.readDirectory({"BIG"}, entries);
+    return "read " + std::to_string(result) + ", " + std::to_string(entries.size()) + " entries";
+  });
+  EXPECT_EQ(report, "read 0, 8003 entries");
 }
 
 TEST_F(HostDirectoryDriveTest, AnUnreadableDirectoryIsAccessDenied) {
@@ -238,8 +390,27 @@ TEST_F(HostDirectoryDriveTest, AVanishedRootIsNotReady) {
   HostDirectoryDrive gone(at("gone"));
   std::vector<DirectoryEntry> entries;
   EXPECT_EQ(gone.readDirectory({}, entries), 152);
+  EXPECT_EQ(gone.lastFault(), (DriveFault{152, "No such file or directory"}));
+  gone.reset();
+  EXPECT_EQ(gone.lastFault(), DriveFault{});
   EXPECT_EQ(gone.capacity(), -1);
+  EXPECT_EQ(gone.lastFault(), (DriveFault{152, "No such file or directory"}));
   EXPECT_EQ(gone.freeSpace(), -1);
+}
+
+// With no descriptor left a directory cannot be opened: code 4 and the
+// host's reason; the space figures need none.
+TEST_F(HostDirectoryDriveTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  makeDirectory("SUB");
+  const std::string report = platform::testing::inChildProcess([&] {
+    if (!platform::testing::limitDescriptors(0)) return std::string("no limit");
+    std::vector<DirectoryEntry> entries;
+    const int root = drive_.readDirectory({}, entries);
+    const DriveFault fault = drive_.lastFault();
+    return "read " + std::to_string(root) + ": " + std::to_string(fault.code) + " " + fault.reason +
+           "; capacity " + (drive_.capacity() > 0 ? "known" : "unknown");
+  });
+  EXPECT_EQ(report, "read 4: 4 Too many open files; capacity known");
 }
 
 TEST_F(HostDirectoryDriveTest, SpaceFiguresAreTheFileSystemsClampedToDos) {

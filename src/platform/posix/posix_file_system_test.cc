@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/child_process.h"
 #include "platform/testing/temp_directory.h"
 
 namespace platform::posix {
@@ -246,6 +247,21 @@ TEST_F(PosixFileSystemTest, FlushSyncsAFileAndPassesOverADevice) {
   auto null = files.open("/dev/null", FileAccess::ReadWrite, result);
   ASSERT_EQ(result, 0);
   EXPECT_EQ(null->flush(), 0);
+}
+
+// With no descriptor left an open or a create fails with code 4 (too many
+// open files), as the errno table says; here the kernel gives the errno.
+TEST_F(PosixFileSystemTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  writeHostFile("there.txt", "x");
+  const std::string report = platform::testing::inChildProcess([&] {
+    if (!platform::testing::limitDescriptors(0)) return std::string("no limit");
+    int opened = -1;
+    int created = -1;
+    files.open(path("there.txt"), FileAccess::ReadOnly, opened);
+    files.create(path("new.txt"), created);
+    return "open " + std::to_string(opened) + ", create " + std::to_string(created);
+  });
+  EXPECT_EQ(report, "open 4, create 4");
 }
 
 TEST(DosResultFromErrnoTest, MapsEachErrnoPerOperation) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,8 +12,9 @@ namespace platform::testing {
 
 // Runs body in a child process made with fork and answers the text body
 // returned (by convention empty when all was well). A child that ends
-// otherwise (killed, exited without answering, body threw) answers a text
-// that says so, starting with "child ". Only body runs in the child; it
+// otherwise answers a text that says so, starting with "child ": "child
+// threw std::bad_alloc", "child threw: WHAT", "child killed by signal N",
+// "child exited with status N". Only body runs in the child; it
 // ends with _exit, so nothing of the test process is flushed or destroyed
 // twice.
 std::string inChildProcess(const std::function<std::string()>& body);
@@ -23,5 +25,15 @@ std::string inChildProcess(const std::function<std::string()>& body);
 // the rest of its life, so call it only in a child (inChildProcess). False
 // when the system allows neither.
 bool mountPrivateTmpfs(const std::string& directory, std::size_t bytes);
+
+// In the child: lets the process open spare more descriptors and no more
+// (RLIMIT_NOFILE's soft limit just above the spare-th free descriptor
+// number). False when the limit cannot be set.
+bool limitDescriptors(int spare);
+
+// In the child: lets the address space grow by at most bytes beyond what it
+// takes now (RLIMIT_AS's soft limit over the VmSize of /proc/self/status).
+// False when the limit cannot be set.
+bool limitAddressSpace(std::uint64_t bytes);
 
 }  // namespace platform::testing

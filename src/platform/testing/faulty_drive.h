@@ -89,6 +89,7 @@ class FaultyDrive final : public Drive {
     const int refused = refusedWrite();
     return refused != 0 ? refused : real_->deleteVolumeLabel();
   }
+  DriveFault lastFault() const override { return removed() ? DriveFault{removedCode_, {}} : real_->lastFault(); }
   std::string hostDirectory() const override { return real_->hostDirectory(); }
   int hostPathFor(std::string_view below, std::string& hostPath) override {
     return real_->hostPathFor(below, hostPath);
