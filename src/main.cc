@@ -90,7 +90,7 @@ std::string programFilesText(platform::posix::ProcessEnvironment& environment) {
   platform::DosServices dos(environment, clock, files, drives);
   dos.setFileOpenMode(platform::FileAccess::ReadOnly);
   std::string program;
-  const bool found = dos.searchPath("qlb", program);
+  const bool found = dos.findOwnFile("qlb", program);
   dos.setFileOpenMode(platform::FileAccess::ReadWrite);
   if (!found) return "program file: not found on the search path\n";
   const auto host = [&](const std::string& name) {

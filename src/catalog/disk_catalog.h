@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives.h"
 #include "platform/heap.h"
 
 namespace catalog {
@@ -43,8 +44,10 @@ inline constexpr std::size_t kVolumeLabelLength = 11;
 inline constexpr std::size_t kLabelTitleLength = 23;
 inline constexpr int kCatalogDrives = 5;  // A: to E:
 // The most entries one directory contributes; the composer's reference array
-// holds no more. A read keeps the first ones in directory order.
-inline constexpr std::size_t kMaxDirectoryEntries = 8000;
+// holds no more. A read keeps the first ones in directory order. A drive
+// lists no more than that of a directory (and the one more that tells the
+// read there are others).
+inline constexpr std::size_t kMaxDirectoryEntries = platform::kMaxListedEntries;
 // The longest path text a read builds ("A:\DIR\SUB").
 inline constexpr std::size_t kMaxPathLength = 255;
 

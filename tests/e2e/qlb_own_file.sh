@@ -1,7 +1,7 @@
 # The program's own file is the one running: started through PATH from a
 # directory that holds another file named qlb and a qlb.def, it reads and
-# writes its settings beside itself and leaves that directory's files as
-# they were.
+# writes its settings beside itself, names them so in --version, and
+# leaves that directory's files as they were.
 source "$E2E_LIB"
 start_pane 80 25
 
@@ -35,4 +35,9 @@ cmp -s "$decoy/qlb.def" "$E2E_DIR/decoy.def" || fail "the decoy qlb.def was writ
 [[ "$(stat -c %s "$own_defaults" 2>/dev/null)" == 512 ]] || fail "no qlb.def beside the running program"
 cmp -s "$own_defaults" "$decoy/qlb.def" && fail "the decoy's settings were taken"
 [[ "$(ls -A "$decoy" | tr '\n' ' ')" == "qlb qlb.def " ]] || fail "the decoy's directory now holds: $(ls -A "$decoy")"
+
+# --version names the same files the program uses.
+version="$(cd "$decoy" && env PATH="$(dirname "$QLB"):/usr/bin:/bin" qlb --version)"
+grep -qxF "program file: $QLB" <<<"$version" || fail "--version names another program file: $version"
+grep -qxF "settings: $own_defaults" <<<"$version" || fail "--version names other settings: $version"
 echo "PASS"
