@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/printable_text.h"
 #include "platform/terminal/cp437.h"
 
 namespace platform::disk {
@@ -50,41 +51,6 @@ bool isPart(std::string_view part, std::size_t longest) {
 
 bool isAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The length of the well-formed UTF-8 sequence of two to four bytes that
-// bytes starts with, its code point in codePoint; 0 when there is none.
-std::size_t utf8Sequence(std::string_view bytes, char32_t& codePoint) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  char32_t value = 0;
-  unsigned char lowest = 0x80;   // the bounds of the second byte, which rule out
-  unsigned char highest = 0xBF;  // overlong forms, surrogates and beyond U+10FFFF
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0Fu;
-    if (lead == 0xE0) lowest = 0xA0;
-    if (lead == 0xED) highest = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07u;
-    if (lead == 0xF0) lowest = 0x90;
-    if (lead == 0xF4) highest = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(i);
-    if (next < (i == 1 ? lowest : 0x80) || next > (i == 1 ? highest : 0xBF)) return 0;
-    value = (value << 6) | (next & 0x3Fu);
-  }
-  codePoint = value;
-  return length;
 }
 
 // Upper-cased, blanks and dots dropped, other refused characters as "_".
