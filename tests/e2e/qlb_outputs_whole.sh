@@ -1,5 +1,6 @@
 # The files the screenless commands write are replaced whole: the catalogue
-# (catalog -o) and the rendered labels (render -o) are, at every moment a
+# (catalog -o), the rendered labels (render -o) and a label job's PDF port
+# are, at every moment a
 # kill can strike, the old file or the complete new one, and a full disk
 # leaves the old file as it was, with the system's reason and status 1.
 source "$E2E_LIB"
@@ -65,8 +66,15 @@ kill_loop 50 catalogue.json "$QLB" catalog -o catalogue.json "${images[@]}"
 
 if "$QLB" render --help >/dev/null 2>&1; then
   stream_of job.prn
-  "$QLB" render job.prn --printer 10 --stock tractor-35 -o new.ref || fail "render failed"
+  "$QLB" render job.prn --printer 10 --stock tractor-35 -o ref.pdf || fail "render failed"
+  mv ref.pdf new.ref
   kill_loop 50 labels.pdf "$QLB" render job.prn --printer 10 --stock tractor-35 -o labels.pdf
+fi
+
+if "$QLB" render --help >/dev/null 2>&1; then
+  "$QLB" label --quiet --port LPT1=ref.pdf "${images[@]:0:30}" || fail "label to a PDF port failed"
+  mv ref.pdf new.ref
+  kill_loop 50 box.pdf "$QLB" label --quiet --port LPT1=box.pdf "${images[@]:0:30}"
 fi
 
 # A full disk: a small file system of its own, filled but for a few bytes.
