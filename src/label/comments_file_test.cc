@@ -25,6 +25,9 @@ namespace {
 
 using platform::testing::FaultyFileSystem;
 using platform::testing::FileCall;
+using platform::testing::fileBytes;
+using platform::testing::namesIn;
+using platform::testing::writeFileBytes;
 using settings::LabelFormat;
 using settings::LabelSize;
 
@@ -56,23 +59,6 @@ std::string handRecord(int size, int number, int format, int fileLines, int comm
   for (const auto& [line, text] : lines)
     r.replace(83 + static_cast<std::size_t>(line * (width + 1)) + 1, text.size(), text);
   return r;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // What must stay as it was when a restore fails.
@@ -209,7 +195,7 @@ TEST_F(CommentsFileTest, DialogAtTheBottomInColourZeroAndEscCancels) {
 }
 
 TEST_F(CommentsFileTest, F1ShowsTheCommandsHelpAndKeepsTheText) {
-  writeFile(dir.file("NOTES.CMT"), handRecord(1, 1, 1, 0, 2, {{3, "Comments:"}, {4, "from the file"}}));
+  writeFileBytes(dir.file("NOTES.CMT"), handRecord(1, 1, 1, 0, 2, {{3, "Comments:"}, {4, "from the file"}}));
   type("D:\\NOTES");
   press({ui::kF1, ui::kEnd});  // editing goes on from the field's first position
   typeName(".CMT");
@@ -231,7 +217,7 @@ TEST_F(CommentsFileTest, SavesOneRecordPerPageAsTheTableLaysItOut) {
   typeName("D:\\ONE.CMT");
   comments.saveComments();
   EXPECT_FALSE(box.errorShown);
-  const std::string one = readFile(dir.file("ONE.CMT"));
+  const std::string one = fileBytes(dir.file("ONE.CMT"));
   ASSERT_EQ(one.size(), 734u);
   EXPECT_EQ(one[0], 1);
   EXPECT_EQ(one[9], 1);
@@ -253,7 +239,7 @@ TEST_F(CommentsFileTest, SavesOneRecordPerPageAsTheTableLaysItOut) {
   ASSERT_TRUE(list.newLabelPage());
   typeName("D:\\THREE.CMT");
   comments.saveComments();
-  const std::string three = readFile(dir.file("THREE.CMT"));
+  const std::string three = fileBytes(dir.file("THREE.CMT"));
   ASSERT_EQ(three.size(), 2202u);
   EXPECT_EQ(three[734 + 9], 2);
   EXPECT_EQ(three[2 * 734 + 9], 3);
@@ -262,7 +248,7 @@ TEST_F(CommentsFileTest, SavesOneRecordPerPageAsTheTableLaysItOut) {
 
 TEST_F(CommentsFileTest, OverwriteQuestionNoEmptiesTheFieldYesReplaces) {
   const std::string old = handRecord(2, 1, 1, 0, 1, {});
-  writeFile(dir.file("notes.cmt"), old);
+  writeFileBytes(dir.file("notes.cmt"), old);
   // "n" gives an empty field (the next text typed is the whole name), Esc there does the same.
   typeName("D:\\NOTES.CMT");
   press({ui::charKey('n')});
@@ -276,7 +262,7 @@ TEST_F(CommentsFileTest, OverwriteQuestionNoEmptiesTheFieldYesReplaces) {
   EXPECT_FALSE(box.errorShown);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"notes.cmt"})
       << "the upper-case name opened the lower-case file, and no other file was made";
-  const std::string now = readFile(dir.file("notes.cmt"));
+  const std::string now = fileBytes(dir.file("notes.cmt"));
   ASSERT_EQ(now.size(), 734u);
   EXPECT_EQ(now[14], 1) << "the 5.25-inch label replaced the 3.5-inch file";
 }
@@ -313,7 +299,7 @@ TEST_F(CommentsFileTest, AFailedSaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(list.newLabelPage());  // two pages to write
   for (const SaveFault& fault : faults) {
     SCOPED_TRACE(fault.what);
-    writeFile(dir.file("NOTES.CMT"), old);
+    writeFileBytes(dir.file("NOTES.CMT"), old);
     messages.clear();
     faultyFiles.clearFaults();
     faultyFiles.failNext(fault.call, fault.code, fault.count);
@@ -322,21 +308,21 @@ TEST_F(CommentsFileTest, AFailedSaveLeavesTheOldFileWhole) {
     if (fault.dialogStays) press({ui::kEsc});
     comments.saveComments();
     EXPECT_EQ(shown(), std::vector<std::string>{fault.message});
-    EXPECT_EQ(readFile(dir.file("NOTES.CMT")), old);
+    EXPECT_EQ(fileBytes(dir.file("NOTES.CMT")), old);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NOTES.CMT"});
   }
 }
 
 TEST_F(CommentsFileTest, AFullDiskEndsInDiskWriteErrorAndKeepsTheOldFile) {
   const std::string old = handRecord(1, 1, 1, 0, 1, {});
-  writeFile(dir.file("NOTES.CMT"), old);
+  writeFileBytes(dir.file("NOTES.CMT"), old);
   ASSERT_TRUE(list.newLabelPage());
   faultyFiles.setDiskSpace(734 + 100);  // the second record only in part
   typeName("D:\\NOTES.CMT");
   press({ui::charKey('Y'), ui::kSpace});
   comments.saveComments();
   EXPECT_EQ(shown(), std::vector<std::string>{"Disk write error"});
-  EXPECT_EQ(readFile(dir.file("NOTES.CMT")), old);
+  EXPECT_EQ(fileBytes(dir.file("NOTES.CMT")), old);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NOTES.CMT"});
 }
 
@@ -356,7 +342,7 @@ TEST_F(CommentsFileTest, AnEmptyNameIsAFileNotFoundAndTheDialogStays) {
 
 TEST_F(CommentsFileTest, AReadOnlyOrDirectoryTargetIsRefusedAsCreateRefusesIt) {
   const std::string old = handRecord(1, 1, 1, 0, 1, {});
-  writeFile(dir.file("KEEP.CMT"), old);
+  writeFileBytes(dir.file("KEEP.CMT"), old);
   ASSERT_EQ(::chmod(dir.file("KEEP.CMT").c_str(), 0444), 0);
   std::filesystem::create_directory(dir.file("SUB"));
   typeName("D:\\KEEP.CMT");
@@ -367,7 +353,7 @@ TEST_F(CommentsFileTest, AReadOnlyOrDirectoryTargetIsRefusedAsCreateRefusesIt) {
   press({ui::kSpace, ui::kEsc});
   comments.saveComments();
   EXPECT_EQ(shown(), (std::vector<std::string>{"File access denied", "File access denied"}));
-  EXPECT_EQ(readFile(dir.file("KEEP.CMT")), old);
+  EXPECT_EQ(fileBytes(dir.file("KEEP.CMT")), old);
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"KEEP.CMT", "SUB"}));
 }
 
@@ -378,7 +364,7 @@ TEST_F(CommentsFileTest, RestoresAHandWrittenFileLineForLine) {
   const std::string file =
       handRecord(1, 1, 1, 0, 7, {{3, "Comments:"}, {4, "one"}, {5, "two"}, {7, "  four"}, {8, "five"}, {9, "six"}}) +
       handRecord(1, 2, 1, 0, 1, {{3, "seven"}});
-  writeFile(dir.file("comments.txt"), file);
+  writeFileBytes(dir.file("comments.txt"), file);
   comment(4, "typed before");
   typeName("D:\\COMMENTS.TXT");
   comments.restoreComments();
@@ -404,7 +390,7 @@ TEST_F(CommentsFileTest, RestoresAHandWrittenFileLineForLine) {
 }
 
 TEST_F(CommentsFileTest, AThreeAndAHalfInchFileIsReflowedOntoAFiveAndAQuarterInchLabel) {
-  writeFile(dir.file("SMALL.CMT"), handRecord(2, 1, 1, 2, 3, {{6, "Comments:"}, {7, "alpha beta"}, {8, "gamma"}}));
+  writeFileBytes(dir.file("SMALL.CMT"), handRecord(2, 1, 1, 2, 3, {{6, "Comments:"}, {7, "alpha beta"}, {8, "gamma"}}));
   typeName("D:\\SMALL.CMT");
   comments.restoreComments();
   EXPECT_FALSE(box.errorShown);
@@ -423,7 +409,7 @@ TEST_F(CommentsFileTest, BesideTheNamesTheCommentsAreMatched) {
   list.commentsBelow = false;
   list.commentStart = list.commentCursor = {page, 3, 15};
   list.commentEnd = {page, 3, 64};
-  writeFile(dir.file("SIDE.CMT"), handRecord(1, 1, 2, 2, 0, {{3, "B.TXT         other"}, {4, "A.TXT         beside"}}));
+  writeFileBytes(dir.file("SIDE.CMT"), handRecord(1, 1, 2, 2, 0, {{3, "B.TXT         other"}, {4, "A.TXT         beside"}}));
   typeName("D:\\SIDE.CMT");
   comments.restoreComments();
   EXPECT_FALSE(box.errorShown);
@@ -444,7 +430,7 @@ TEST_F(CommentsFileTest, FilesRefusedWholeLeaveTheLabelUnchanged) {
   const std::string good1 = handRecord(1, 1, 1, 0, 2, {{3, "Comments:"}, {4, "words"}});
   const std::string good2 = handRecord(1, 2, 1, 0, 1, {{3, "more"}});
   const auto with = [](std::string name, std::string bytes) {
-    return [name, bytes](const platform::testing::TempDirectory& d) { writeFile(d.file(name), bytes); };
+    return [name, bytes](const platform::testing::TempDirectory& d) { writeFileBytes(d.file(name), bytes); };
   };
   const std::vector<RestoreCase> cases = {
       {"length not a multiple of 734", "D:\\A.CMT", with("A.CMT", good1 + good2 + std::string(300, 'x')),
@@ -486,7 +472,7 @@ TEST_F(CommentsFileTest, FilesRefusedWholeLeaveTheLabelUnchanged) {
 }
 
 TEST_F(CommentsFileTest, AFailedReadOrEndTestIsReportedAndNothingCarried) {
-  writeFile(dir.file("A.CMT"), handRecord(1, 1, 1, 0, 1, {}) + handRecord(1, 2, 1, 0, 1, {}));
+  writeFileBytes(dir.file("A.CMT"), handRecord(1, 1, 1, 0, 1, {}) + handRecord(1, 2, 1, 0, 1, {}));
   for (FileCall call : {FileCall::Read, FileCall::AtEnd}) {
     messages.clear();
     faultyFiles.clearFaults();
@@ -501,7 +487,7 @@ TEST_F(CommentsFileTest, AFailedReadOrEndTestIsReportedAndNothingCarried) {
 // --- Memory ----------------------------------------------------------------------
 
 TEST_F(CommentsFileTest, EveryMemoryFullPathLeavesTheLabelAndHeapConsistent) {
-  writeFile(dir.file("A.CMT"), handRecord(1, 1, 1, 0, 2, {{3, "Comments:"}, {4, "restored"}}) +
+  writeFileBytes(dir.file("A.CMT"), handRecord(1, 1, 1, 0, 2, {{3, "Comments:"}, {4, "restored"}}) +
                                    handRecord(1, 2, 1, 0, 1, {{3, "second"}}));
   comment(4, "kept comment");
   const LabelSnapshot before = snapshot();
@@ -540,7 +526,7 @@ TEST_F(CommentsFileTest, EveryMemoryFullPathLeavesTheLabelAndHeapConsistent) {
   EXPECT_EQ(list.firstPage()->text[4].substr(0, 8), "restored");
   typeName("D:\\B.CMT");
   comments.saveComments();
-  EXPECT_EQ(readFile(dir.file("B.CMT")).size(), 734u * static_cast<std::size_t>(list.pageCount));
+  EXPECT_EQ(fileBytes(dir.file("B.CMT")).size(), 734u * static_cast<std::size_t>(list.pageCount));
   EXPECT_EQ(tp.heap.used(), 734u * static_cast<std::size_t>(list.pageCount)) << "only the label's pages are charged";
 }
 

@@ -21,21 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::inChildProcess;
+using platform::testing::fileBytes;
+using platform::testing::namesIn;
+using platform::testing::writeFileBytes;
 using platform::testing::mountPrivateTmpfs;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // One 4 x 2 inch page with a line of text a quarter inch in.
 struct OnePage {
@@ -52,7 +41,7 @@ class LabelRendererTest : public ::testing::Test {
 TEST_F(LabelRendererTest, APdfIsWrittenWholeAndNothingElse) {
   std::string error;
   ASSERT_TRUE(renderPdf(one.pages, dir.file("labels.pdf"), error)) << error;
-  const std::string pdf = readFile(dir.file("labels.pdf"));
+  const std::string pdf = fileBytes(dir.file("labels.pdf"));
   EXPECT_TRUE(pdf.starts_with("%PDF-"));
   EXPECT_NE(pdf.rfind("%%EOF"), std::string::npos) << "the file's end marker is there";
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"labels.pdf"});
@@ -71,9 +60,9 @@ TEST_F(LabelRendererTest, OnAFullDiskTheOldFilesStayAndTheReasonIsGiven) {
   fs::create_directory(dir.file("small"));
   const std::string report = inChildProcess([&] {
     if (!mountPrivateTmpfs(dir.file("small"), 8192)) return std::string("skip");
-    writeFile(dir.file("small/labels.pdf"), "old pdf");
-    writeFile(dir.file("small/labels-1.png"), "old png");
-    writeFile(dir.file("small/filler"), std::string(4096, 'f'));  // the rest of the disk
+    writeFileBytes(dir.file("small/labels.pdf"), "old pdf");
+    writeFileBytes(dir.file("small/labels-1.png"), "old png");
+    writeFileBytes(dir.file("small/filler"), std::string(4096, 'f'));  // the rest of the disk
     std::string pdfError;
     std::string pngError;
     std::vector<std::string> written;
@@ -85,8 +74,8 @@ TEST_F(LabelRendererTest, OnAFullDiskTheOldFilesStayAndTheReasonIsGiven) {
       wrong += "pdf: " + pdfError + "; ";
     if (pngError != "Cannot write " + dir.file("small/labels-1.png") + ": No space left on device")
       wrong += "png: " + pngError + "; ";
-    if (readFile(dir.file("small/labels.pdf")) != "old pdf") wrong += "the old pdf changed; ";
-    if (readFile(dir.file("small/labels-1.png")) != "old png") wrong += "the old png changed; ";
+    if (fileBytes(dir.file("small/labels.pdf")) != "old pdf") wrong += "the old pdf changed; ";
+    if (fileBytes(dir.file("small/labels-1.png")) != "old png") wrong += "the old png changed; ";
     if (namesIn(dir.file("small")) != std::vector<std::string>{"filler", "labels-1.png", "labels.pdf"})
       wrong += "a temporary file stayed; ";
     if (!written.empty()) wrong += "a page counted as written; ";

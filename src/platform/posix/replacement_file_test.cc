@@ -27,27 +27,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::testing::inChildProcess;
+using platform::testing::fileBytes;
+using platform::testing::namesIn;
+using platform::testing::writeFileBytes;
 using platform::testing::mountPrivateTmpfs;
 
 constexpr uid_t kNobody = 65534;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// Every name in the directory, hidden ones too, sorted.
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 struct stat statOf(const std::string& path) {
   struct stat info {};
@@ -82,20 +67,20 @@ class ReplacementFileTest : public ::testing::Test {
 // --- Replacing through a temporary file --------------------------------------------
 
 TEST_F(ReplacementFileTest, TheOldFileStaysUntilTheCommitAndKeepsItsPermissions) {
-  writeFile(path("qlb.def"), "old");
+  writeFileBytes(path("qlb.def"), "old");
   ASSERT_EQ(::chmod(path("qlb.def").c_str(), 0640), 0);
   FileReplacement file;
   ASSERT_TRUE(file.begin(path("qlb.def"))) << file.error();
   EXPECT_FALSE(file.inPlace());
   EXPECT_TRUE(file.write(std::string_view("new ")));
   EXPECT_TRUE(file.write(std::string_view("content")));
-  EXPECT_EQ(readFile(path("qlb.def")), "old") << "untouched before the commit";
+  EXPECT_EQ(fileBytes(path("qlb.def")), "old") << "untouched before the commit";
   const std::string temporary = fs::path(file.temporaryPath()).filename();
   EXPECT_EQ(fs::path(file.temporaryPath()).parent_path(), dir.path()) << "beside the target, for the rename";
   EXPECT_TRUE(temporary.starts_with(".qlb.def.") && temporary.ends_with(".tmp")) << temporary;
   EXPECT_EQ(statOf(file.temporaryPath()).st_mode & 07777, 0640u) << "nobody reads the new content who could not read the old";
   ASSERT_TRUE(file.commit()) << file.error();
-  EXPECT_EQ(readFile(path("qlb.def")), "new content");
+  EXPECT_EQ(fileBytes(path("qlb.def")), "new content");
   EXPECT_EQ(statOf(path("qlb.def")).st_mode & 07777, 0640u);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"qlb.def"});
   EXPECT_FALSE(file.commit()) << "committed once";
@@ -107,13 +92,13 @@ TEST_F(ReplacementFileTest, ANewFileTakesItsModeFromTheUmask) {
   const bool written = writeFileWhole(path("labels.pdf"), std::string_view("%PDF"), error);
   ::umask(before);
   ASSERT_TRUE(written) << error;
-  EXPECT_EQ(readFile(path("labels.pdf")), "%PDF");
+  EXPECT_EQ(fileBytes(path("labels.pdf")), "%PDF");
   EXPECT_EQ(statOf(path("labels.pdf")).st_mode & 07777, 0640u);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"labels.pdf"});
 }
 
 TEST_F(ReplacementFileTest, AbandonedOrDroppedTheTemporaryGoesAndTheOldFileStays) {
-  writeFile(path("notes.cmt"), "old");
+  writeFileBytes(path("notes.cmt"), "old");
   {
     FileReplacement abandoned;
     ASSERT_TRUE(abandoned.begin(path("notes.cmt")));
@@ -133,22 +118,22 @@ TEST_F(ReplacementFileTest, AbandonedOrDroppedTheTemporaryGoesAndTheOldFileStays
     throw std::runtime_error("the caller fails half way");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(readFile(path("notes.cmt")), "old");
+  EXPECT_EQ(fileBytes(path("notes.cmt")), "old");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"notes.cmt"});
 }
 
 TEST_F(ReplacementFileTest, ALinkIsKeptAndWhatItNamesIsReplaced) {
   fs::create_directory(path("real"));
-  writeFile(path("real/qlb.def"), "old");
+  writeFileBytes(path("real/qlb.def"), "old");
   fs::create_symlink("real/qlb.def", path("qlb.def"));
   fs::create_symlink("real/made.def", path("dangling.def"));
   std::string error;
   ASSERT_TRUE(writeFileWhole(path("qlb.def"), std::string_view("new"), error)) << error;
   ASSERT_TRUE(writeFileWhole(path("dangling.def"), std::string_view("made"), error)) << error;
   EXPECT_TRUE(fs::is_symlink(path("qlb.def")));
-  EXPECT_EQ(readFile(path("real/qlb.def")), "new");
+  EXPECT_EQ(fileBytes(path("real/qlb.def")), "new");
   EXPECT_TRUE(fs::is_symlink(path("dangling.def")));
-  EXPECT_EQ(readFile(path("real/made.def")), "made");
+  EXPECT_EQ(fileBytes(path("real/made.def")), "made");
   EXPECT_EQ(namesIn(path("real")), (std::vector<std::string>{"made.def", "qlb.def"}));
 }
 
@@ -159,13 +144,13 @@ TEST_F(ReplacementFileTest, ALinkIsKeptAndWhatItNamesIsReplaced) {
 // meets the planted names first), and common editor names. None is opened,
 // followed or removed, and the replacement still succeeds under a fresh name.
 TEST_F(ReplacementFileTest, NothingPlantedAtATemporaryNameIsFollowedOrTouched) {
-  writeFile(path("victim"), "the victim's bytes");
-  writeFile(path("qlb.def"), "old");
+  writeFileBytes(path("victim"), "the victim's bytes");
+  writeFileBytes(path("qlb.def"), "old");
   const std::vector<std::string> planted = {".qlb.def.aaaaaaaaaaaa.tmp", ".qlb.def.bbbbbbbbbbbb.tmp", "qlb.def.tmp",
                                             ".qlb.def.tmp", "qlb.def~", ".qlb.def.swp"};
   fs::create_symlink("victim", path(planted[0]));
   fs::create_symlink("created-by-the-link", path(planted[1]));  // a link to nothing: O_CREAT alone would make it
-  writeFile(path(planted[2]), "the user's own file");
+  writeFileBytes(path(planted[2]), "the user's own file");
   for (std::size_t i = 3; i < planted.size(); ++i) fs::create_symlink("victim", path(planted[i]));
   const std::vector<std::string> before = namesIn(dir.path());
 
@@ -180,10 +165,10 @@ TEST_F(ReplacementFileTest, NothingPlantedAtATemporaryNameIsFollowedOrTouched) {
   ASSERT_TRUE(file.write(std::string_view("new")));
   ASSERT_TRUE(file.commit()) << file.error();
 
-  EXPECT_EQ(readFile(path("qlb.def")), "new");
-  EXPECT_EQ(readFile(path("victim")), "the victim's bytes");
+  EXPECT_EQ(fileBytes(path("qlb.def")), "new");
+  EXPECT_EQ(fileBytes(path("victim")), "the victim's bytes");
   EXPECT_FALSE(fs::exists(path("created-by-the-link")));
-  EXPECT_EQ(readFile(path("qlb.def.tmp")), "the user's own file");
+  EXPECT_EQ(fileBytes(path("qlb.def.tmp")), "the user's own file");
   for (const std::string& name : planted) {
     if (name != "qlb.def.tmp") {
       EXPECT_TRUE(fs::is_symlink(path(name))) << name;
@@ -193,7 +178,7 @@ TEST_F(ReplacementFileTest, NothingPlantedAtATemporaryNameIsFollowedOrTouched) {
 }
 
 TEST_F(ReplacementFileTest, TemporaryNamesAreDrawnAfreshEachTime) {
-  writeFile(path("qlb.def"), "old");
+  writeFileBytes(path("qlb.def"), "old");
   FileReplacement first;
   FileReplacement second;
   ASSERT_TRUE(first.begin(path("qlb.def")));
@@ -203,7 +188,7 @@ TEST_F(ReplacementFileTest, TemporaryNamesAreDrawnAfreshEachTime) {
   second.write(std::string_view("second"));
   EXPECT_TRUE(first.commit());
   EXPECT_TRUE(second.commit());
-  EXPECT_EQ(readFile(path("qlb.def")), "second");
+  EXPECT_EQ(fileBytes(path("qlb.def")), "second");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"qlb.def"});
 }
 
@@ -218,8 +203,8 @@ struct Refusal {
 
 TEST_F(ReplacementFileTest, WhatCannotBeReplacedIsRefusedAndLeftAsItWas) {
   fs::create_directory(path("sub"));
-  writeFile(path("sub/inside"), "x");
-  writeFile(path("readonly.def"), "kept");
+  writeFileBytes(path("sub/inside"), "x");
+  writeFileBytes(path("readonly.def"), "kept");
   ASSERT_EQ(::chmod(path("readonly.def").c_str(), 0444), 0);
   fs::create_symlink("loop.b", path("loop.a"));
   fs::create_symlink("loop.a", path("loop.b"));
@@ -249,7 +234,7 @@ TEST_F(ReplacementFileTest, WhatCannotBeReplacedIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(openReplacementFile(target, result), nullptr);
     EXPECT_EQ(result, c.dosCode);
   }
-  EXPECT_EQ(readFile(path("readonly.def")), "kept");
+  EXPECT_EQ(fileBytes(path("readonly.def")), "kept");
   EXPECT_EQ(namesIn(dir.path()), before);
   EXPECT_EQ(namesIn(path("sub")), std::vector<std::string>{"inside"});
 }
@@ -260,7 +245,7 @@ TEST_F(ReplacementFileTest, WhatCannotBeReplacedIsRefusedAndLeftAsItWas) {
 // full disk would: the old file stays byte for byte and the temporary goes.
 TEST_F(ReplacementFileTest, AWriteRefusedHalfWayLeavesTheOldFileAndNoTemporary) {
   const std::string old = pattern(3000, 'a');
-  writeFile(path("labels.pdf"), old);
+  writeFileBytes(path("labels.pdf"), old);
   const std::string report = inChildProcess([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{16384, 16384};
@@ -275,7 +260,7 @@ TEST_F(ReplacementFileTest, AWriteRefusedHalfWayLeavesTheOldFileAndNoTemporary) 
     return file.error();
   });
   EXPECT_EQ(report, "File too large");
-  EXPECT_EQ(readFile(path("labels.pdf")), old);
+  EXPECT_EQ(fileBytes(path("labels.pdf")), old);
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"labels.pdf"});
 }
 
@@ -285,11 +270,11 @@ TEST_F(ReplacementFileTest, AFullDiskLeavesTheOldFileAndNoTemporary) {
     if (!mountPrivateTmpfs(path("small"), 64 * 1024)) return std::string("skip");
     const std::string target = path("small/qlb.def");
     const std::string old = pattern(8000, 'a');
-    writeFile(target, old);
+    writeFileBytes(target, old);
     std::string error;
     if (writeFileWhole(target, pattern(200 * 1024, 'b'), error)) return std::string("written past the end of the disk");
     std::string wrong = mismatch("the reason", error, "No space left on device");
-    wrong += mismatch(" the old file", readFile(target), old);
+    wrong += mismatch(" the old file", fileBytes(target), old);
     if (namesIn(path("small")) != std::vector<std::string>{"qlb.def"}) wrong += " a temporary stayed";
     return wrong;
   });
@@ -300,13 +285,13 @@ TEST_F(ReplacementFileTest, AFullDiskLeavesTheOldFileAndNoTemporary) {
 // The target turned into a directory before the commit: the rename fails,
 // the temporary goes, and the reason is the system's.
 TEST_F(ReplacementFileTest, AFailedRenameRemovesTheTemporary) {
-  writeFile(path("qlb.def"), "old");
+  writeFileBytes(path("qlb.def"), "old");
   FileReplacement file;
   ASSERT_TRUE(file.begin(path("qlb.def")));
   file.write(std::string_view("new"));
   fs::remove(path("qlb.def"));
   fs::create_directory(path("qlb.def"));
-  writeFile(path("qlb.def/inside"), "x");
+  writeFileBytes(path("qlb.def/inside"), "x");
   EXPECT_FALSE(file.commit());
   EXPECT_EQ(file.failedStep(), FileOperation::Rename);
   EXPECT_FALSE(file.error().empty());
@@ -317,7 +302,7 @@ TEST_F(ReplacementFileTest, AFailedRenameRemovesTheTemporary) {
 // --- In place, where a rename cannot serve ----------------------------------------------
 
 TEST_F(ReplacementFileTest, AFileWithOtherLinksIsWrittenInPlaceAndKeepsThem) {
-  writeFile(path("qlb.def"), pattern(5000, 'a'));
+  writeFileBytes(path("qlb.def"), pattern(5000, 'a'));
   fs::create_hard_link(path("qlb.def"), path("backup.def"));
   const ino_t inode = statOf(path("qlb.def")).st_ino;
   FileReplacement file;
@@ -325,10 +310,10 @@ TEST_F(ReplacementFileTest, AFileWithOtherLinksIsWrittenInPlaceAndKeepsThem) {
   EXPECT_TRUE(file.inPlace());
   EXPECT_TRUE(file.temporaryPath().empty());
   file.write(std::string_view("shorter"));
-  EXPECT_EQ(readFile(path("qlb.def")), pattern(5000, 'a')) << "nothing written before the commit";
+  EXPECT_EQ(fileBytes(path("qlb.def")), pattern(5000, 'a')) << "nothing written before the commit";
   ASSERT_TRUE(file.commit()) << file.error();
-  EXPECT_EQ(readFile(path("qlb.def")), "shorter") << "cut to the new length";
-  EXPECT_EQ(readFile(path("backup.def")), "shorter");
+  EXPECT_EQ(fileBytes(path("qlb.def")), "shorter") << "cut to the new length";
+  EXPECT_EQ(fileBytes(path("backup.def")), "shorter");
   EXPECT_EQ(statOf(path("qlb.def")).st_ino, inode);
   EXPECT_EQ(statOf(path("qlb.def")).st_nlink, 2u);
   EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"backup.def", "qlb.def"}));
@@ -340,7 +325,7 @@ TEST_F(ReplacementFileTest, AFileInADirectoryThatTakesNoNameIsWrittenInPlace) {
   const bool root = ::geteuid() == 0;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   fs::create_directory(path("installed"));
-  writeFile(path("installed/qlb.def"), "old settings");
+  writeFileBytes(path("installed/qlb.def"), "old settings");
   ASSERT_EQ(::chmod(path("installed/qlb.def").c_str(), 0644), 0);
   if (root) {
     ASSERT_EQ(::chown(path("installed/qlb.def").c_str(), kNobody, kNobody), 0);
@@ -356,7 +341,7 @@ TEST_F(ReplacementFileTest, AFileInADirectoryThatTakesNoNameIsWrittenInPlace) {
     return file.commit() ? std::string() : "commit: " + file.error();
   });
   EXPECT_EQ(report, "");
-  EXPECT_EQ(readFile(path("installed/qlb.def")), "new settings");
+  EXPECT_EQ(fileBytes(path("installed/qlb.def")), "new settings");
   EXPECT_EQ(statOf(path("installed/qlb.def")).st_ino, inode);
   EXPECT_EQ(namesIn(path("installed")), std::vector<std::string>{"qlb.def"});
 }
@@ -364,14 +349,14 @@ TEST_F(ReplacementFileTest, AFileInADirectoryThatTakesNoNameIsWrittenInPlace) {
 // Root replacing a user's file writes it in place, so it stays the user's.
 TEST_F(ReplacementFileTest, AnotherUsersFileKeepsItsOwner) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can write another user's file";
-  writeFile(path("theirs.cmt"), "old");
+  writeFileBytes(path("theirs.cmt"), "old");
   ASSERT_EQ(::chown(path("theirs.cmt").c_str(), kNobody, kNobody), 0);
   FileReplacement file;
   ASSERT_TRUE(file.begin(path("theirs.cmt")));
   EXPECT_TRUE(file.inPlace());
   file.write(std::string_view("new"));
   ASSERT_TRUE(file.commit());
-  EXPECT_EQ(readFile(path("theirs.cmt")), "new");
+  EXPECT_EQ(fileBytes(path("theirs.cmt")), "new");
   EXPECT_EQ(statOf(path("theirs.cmt")).st_uid, kNobody);
 }
 
@@ -382,14 +367,14 @@ TEST_F(ReplacementFileTest, InPlaceAFullDiskLeavesTheOldFileWhole) {
     if (!mountPrivateTmpfs(path("small"), 64 * 1024)) return std::string("skip");
     const std::string target = path("small/qlb.def");
     const std::string old = pattern(8000, 'a');
-    writeFile(target, old);
+    writeFileBytes(target, old);
     fs::create_hard_link(target, path("small/link.def"));
     FileReplacement file;
     if (!file.begin(target) || !file.inPlace()) return "begin: " + file.error();
     file.write(std::string_view(pattern(200 * 1024, 'b')));
     if (file.commit()) return std::string("written past the end of the disk");
     return mismatch("the reason", file.error(), "No space left on device") +
-           mismatch(" the old file", readFile(target), old);
+           mismatch(" the old file", fileBytes(target), old);
   });
   if (report == "skip") GTEST_SKIP() << "no tmpfs of our own can be mounted here";
   EXPECT_EQ(report, "");
@@ -410,7 +395,7 @@ TEST_F(ReplacementFileTest, ADeviceIsWrittenAtTheCommitAndItsRefusalReported) {
 // --- The Files interface's face ---------------------------------------------------------
 
 TEST_F(ReplacementFileTest, TheFilesFaceAnswersDosCodes) {
-  writeFile(path("QLB.DEF"), "old");
+  writeFileBytes(path("QLB.DEF"), "old");
   int result = -1;
   std::unique_ptr<ReplacementFile> file = PosixFileSystem().replace(path("QLB.DEF"), result);
   ASSERT_NE(file, nullptr);
@@ -426,9 +411,9 @@ TEST_F(ReplacementFileTest, TheFilesFaceAnswersDosCodes) {
   EXPECT_EQ(file->atEnd(end), 0);
   EXPECT_TRUE(end);
   EXPECT_EQ(file->flush(), 0);
-  EXPECT_EQ(readFile(path("QLB.DEF")), "old");
+  EXPECT_EQ(fileBytes(path("QLB.DEF")), "old");
   EXPECT_EQ(file->commit(), 0);
-  EXPECT_EQ(readFile(path("QLB.DEF")), "new");
+  EXPECT_EQ(fileBytes(path("QLB.DEF")), "new");
   EXPECT_EQ(file->write(bytesOf("more"), count), dos::kFileNotOpen);
   EXPECT_EQ(file->commit(), dos::kFileNotOpen);
 
@@ -436,7 +421,7 @@ TEST_F(ReplacementFileTest, TheFilesFaceAnswersDosCodes) {
   ASSERT_NE(file, nullptr);
   file->write(bytesOf("dropped"), count);
   EXPECT_EQ(file->close(), 0) << "a close abandons";
-  EXPECT_EQ(readFile(path("QLB.DEF")), "new");
+  EXPECT_EQ(fileBytes(path("QLB.DEF")), "new");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"QLB.DEF"});
 
   EXPECT_EQ(PosixFileSystem().replace("/dev/null", result), nullptr) << "files only";
@@ -446,7 +431,7 @@ TEST_F(ReplacementFileTest, TheFilesFaceAnswersDosCodes) {
 // A full disk is no error for a DOS write, which comes back short; the
 // commit that follows answers 101 and replaces nothing.
 TEST_F(ReplacementFileTest, TheFilesFaceShortensAWriteOnAFullDiskAndRefusesTheCommit) {
-  writeFile(path("NOTES.CMT"), "old");
+  writeFileBytes(path("NOTES.CMT"), "old");
   const std::string report = inChildProcess([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
@@ -461,7 +446,7 @@ TEST_F(ReplacementFileTest, TheFilesFaceShortensAWriteOnAFullDiskAndRefusesTheCo
     return "commit: " + std::to_string(file->commit());
   });
   EXPECT_EQ(report, "commit: 101");
-  EXPECT_EQ(readFile(path("NOTES.CMT")), "old");
+  EXPECT_EQ(fileBytes(path("NOTES.CMT")), "old");
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"NOTES.CMT"});
 }
 
@@ -486,7 +471,7 @@ TEST_F(ReplacementFileTest, KilledAtAnyMomentTheFileIsOldOrWholeNew) {
   };
 
   // How long one replacement takes here, so the kills spread over it.
-  writeFile(target, old);
+  writeFileBytes(target, old);
   const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(replace());
   const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
@@ -497,7 +482,7 @@ TEST_F(ReplacementFileTest, KilledAtAnyMomentTheFileIsOldOrWholeNew) {
   int becameNew = 0;
   int temporariesLeft = 0;
   for (int round = 0; round < 50; ++round) {
-    writeFile(target, old);
+    writeFileBytes(target, old);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(replace() ? 0 : 1);
@@ -506,7 +491,7 @@ TEST_F(ReplacementFileTest, KilledAtAnyMomentTheFileIsOldOrWholeNew) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "round " << round;
-    const std::string now = readFile(target);
+    const std::string now = fileBytes(target);
     ASSERT_TRUE(now == old || now == fresh) << "round " << round << ": " << now.size() << " bytes";
     (now == old ? stayedOld : becameNew) += 1;
     for (const std::string& name : namesIn(dir.path())) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::testing {
 
@@ -58,5 +59,13 @@ class TempWorkingDirectory {
   TempDirectory directory_;  // made before it is entered, removed after it is left
   WorkingDirectory entered_;
 };
+
+// The bytes of the file at path; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+// Makes or replaces the file at path with bytes (written in place, as a
+// test's fixture is; not the program's way of writing).
+void writeFileBytes(const std::string& path, std::string_view bytes);
+// Every name in the directory, hidden ones too, sorted.
+std::vector<std::string> namesIn(const std::string& directory);
 
 }  // namespace platform::testing
