@@ -133,9 +133,11 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     };
     // What the virtual printer could not render, read while its ports exist.
     const auto jobEnded = [&] {
+      std::string errors;
 #ifdef QLB_HAVE_RENDER
-      for (const render::RenderPort* renderPort : renderPorts) std::cerr << renderPort->errors();
+      for (const render::RenderPort* renderPort : renderPorts) errors += renderPort->errors();
 #endif
+      return errors;
     };
     const commands::LabelRun run{environment, platform::posix::environmentVariable, openPort,
                               labelInterrupt, renders, terminal, columns,
