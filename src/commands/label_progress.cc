@@ -107,10 +107,12 @@ void LabelProgress::draw(bool now) {
   shownSecond_ = wholeSeconds(elapsed);
   const std::string left =
       done_ > 0 ? clockText(elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_)) : "-:--";
-  constexpr int kBar = 20;
-  const int filled = total_ == 0 ? kBar : static_cast<int>(done_ * kBar / total_);
+  // 20 cells from 80 columns, down to 10 in a narrow terminal, which leaves
+  // the path some room.
+  const int bar = std::clamp((columns_ - 40) / 2, 10, 20);
+  const int filled = total_ == 0 ? bar : static_cast<int>(done_ * static_cast<std::size_t>(bar) / total_);
   std::string text = "[" + std::string(static_cast<std::size_t>(filled), '#') +
-                     std::string(static_cast<std::size_t>(kBar - filled), '.') + "] " + std::to_string(done_) + "/" +
+                     std::string(static_cast<std::size_t>(bar - filled), '.') + "] " + std::to_string(done_) + "/" +
                      std::to_string(total_) + " " + clockText(elapsed) + " elapsed, " + left + " left";
   if (!note_.empty()) text += " (" + note_ + ")";
   // The line stays one short of the terminal's width, so the cursor never

@@ -87,7 +87,8 @@ TEST(LabelProgressTest, TheClockRunsWhileNothingElseHappens) {
 }
 
 // A path too long for the line loses its beginning, never its end, which
-// names the image: "…" and the tail, from a slash where one is near.
+// names the image: "…" and the tail, from a slash where one is near. The
+// bar has 20 cells from 80 columns, fewer below, down to 10.
 TEST(LabelProgressTest, ALongPathIsShortenedFromTheLeft) {
   const std::string path = "/srv/archive/1994/boxes/disk 117.img";
   struct Case {
@@ -96,9 +97,10 @@ TEST(LabelProgressTest, ALongPathIsShortenedFromTheLeft) {
   };
   for (const Case& c : std::vector<Case>{
            {100, "[....................] 1/300 0:00 elapsed, 0:00 left /srv/archive/1994/boxes/disk 117.img"},
-           {70, "[....................] 1/300 0:00 elapsed, 0:00 left \u2026/disk 117.img"},
-           {60, "[....................] 1/300 0:00 elapsed, 0:00 left \u20267.img"},
-           {53, "[....................] 1/300 0:00 elapsed, 0:00 left"},
+           {70, "[...............] 1/300 0:00 elapsed, 0:00 left \u2026/boxes/disk 117.img"},
+           {60, "[..........] 1/300 0:00 elapsed, 0:00 left \u2026/disk 117.img"},
+           {53, "[..........] 1/300 0:00 elapsed, 0:00 left \u2026 117.img"},
+           {44, "[..........] 1/300 0:00 elapsed, 0:00 left"},
        }) {
     SCOPED_TRACE(c.columns);
     Bar bar(300, c.columns);
