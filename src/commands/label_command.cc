@@ -51,7 +51,9 @@ int reportLabelJob(const LabelJobOutcome& outcome, const LabelOptions& options, 
     err << "qlb label: interrupted" << during << "\n";
   } else if (!outcome.printError.empty()) {
     err << "qlb label: " << outcome.printError << during;
-    if (!outcome.jobEnded && !outcome.sent.empty())
+    // A failure at the end of the job (a document that could not be
+    // rendered) came after every label was sent: say what it cost.
+    if (!outcome.jobEnded && outcome.printErrorImage.empty() && !outcome.sent.empty())
       err << "; the job did not go through on " << port << " (" << printablePath(target)
           << "), so none of its labels counts as printed";
     err << "\n";
