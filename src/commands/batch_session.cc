@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "catalog/disk_reader.h"
@@ -145,6 +146,10 @@ label::LabelList& BatchSession::labels() { return parts_->labels; }
 const settings::Settings& BatchSession::settings() const { return parts_->settings; }
 
 std::string memoryFullText(std::string_view image) { return std::string(kMemoryFull) + " - " + std::string(image); }
+
+std::string failureText(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? std::string(kMemoryFull) : error.what();
+}
 
 bool BatchSession::read(const std::string& hostPath, bool compose) {
   // A path where nothing is reads as an empty drive; the host's own reason

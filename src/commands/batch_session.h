@@ -6,6 +6,7 @@
 // use from several threads), so images can be read in parallel.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -92,5 +93,8 @@ class BatchSession {
 // The text for an image that did not fit in memory: "Memory is full - " and
 // its name.
 std::string memoryFullText(std::string_view image);
+// What an exception nothing expected says: "Memory is full" for lack of
+// memory, its own text otherwise.
+std::string failureText(const std::exception& error);
 
 }  // namespace commands

@@ -247,8 +247,10 @@ unsigned defaultJobs() {
   return jobs;
 }
 
-int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
-               std::ostream& err) {
+namespace {
+
+int catalogue(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
+              std::ostream& err) {
   const platform::ParsedOptions parsed = platform::parseOptions(kCatalogTable, arguments);
   if (const auto answer = platform::answerWithoutRunning(kCatalogTable, parsed, out, err)) return *answer;
   CatalogOptions options;
@@ -294,9 +296,8 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
         },
         [] { return false; }, [](const ReadImage& result) { return result.lacked; });
   } catch (const std::exception& error) {
-    const bool memory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
-    err << "qlb catalog: " << (memory ? "Memory is full" : error.what()) << "; the document stops after " << delivered
-        << " of " << images.size() << " images and is unfinished\n";
+    err << "qlb catalog: " << failureText(error) << "; the document stops after " << delivered << " of "
+        << images.size() << " images and is unfinished\n";
     return kBatchSomeFailed;
   }
   writer->end();
@@ -312,6 +313,18 @@ int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host,
     return kBatchSomeFailed;
   }
   return kBatchAllDone;
+}
+
+}  // namespace
+
+int runCatalog(const std::vector<std::string>& arguments, const BatchHost& host, std::ostream& out,
+               std::ostream& err) {
+  try {
+    return catalogue(arguments, host, out, err);
+  } catch (const std::exception& error) {
+    err << "qlb catalog: " << failureText(error) << "\n";
+    return kBatchSomeFailed;
+  }
 }
 
 }  // namespace commands

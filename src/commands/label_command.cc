@@ -67,10 +67,8 @@ int reportLabelJob(const LabelJobOutcome& outcome, const LabelOptions& options, 
              : kBatchAllDone;
 }
 
-}  // namespace
-
-int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
-             std::ostream& out, std::ostream& err) {
+int labelImages(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
+                std::ostream& out, std::ostream& err) {
   const platform::OptionTable& table = labelOptionTable();
   const platform::ParsedOptions parsed = platform::parseOptions(table, arguments);
   if (const auto answer = platform::answerWithoutRunning(table, parsed, out, err)) return *answer;
@@ -96,6 +94,18 @@ int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, c
   const std::string portErrors = run.jobEnded ? run.jobEnded() : std::string();
   return reportLabelJob(outcome, options, std::string(platform::kPortNames[port - 1]), targets[port - 1], portErrors,
                         err);
+}
+
+}  // namespace
+
+int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
+             std::ostream& out, std::ostream& err) {
+  try {
+    return labelImages(arguments, host, run, out, err);
+  } catch (const std::exception& error) {
+    err << "qlb label: " << failureText(error) << "\n";
+    return kBatchSomeFailed;
+  }
 }
 
 }  // namespace commands
