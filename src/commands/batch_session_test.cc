@@ -152,6 +152,9 @@ TEST(BatchSessionTest, TooManyOpenFilesIsSaidSoAndTheImageReadsOnceFewerAreOpen)
   EXPECT_EQ(openDescriptors(), before) << "the image stays open after the read";
   EXPECT_FALSE(kept.lackedResources());
 
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+#endif
   rlimit files{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
   const int lowestFree = ::dup(0);

@@ -10,8 +10,9 @@
 source "$E2E_LIB"
 cd "$E2E_DIR"
 
-# The sanitizers' shadow memory leaves no address-space limit to set, and
-# the leak checker needs a thread of its own at exit.
+# The sanitizers' shadow memory leaves no address-space limit to set, their
+# checks of memory need descriptors of their own, and the leak checker needs
+# a thread of its own at exit.
 sanitized=0
 if ldd "$QLB" 2>/dev/null | grep -q libasan; then
   sanitized=1
@@ -119,26 +120,30 @@ else
   echo "the address-space limit is not checked: a sanitizer build"
 fi
 
-# Descriptors: 8 leave room for one worker, which the default keeps to, and
-# 16 workers asked for take turns.
-for jobs in "" "--jobs 16"; do
-  limited "-n 8" "$QLB" catalog $jobs "${images[@]}"
-  [[ $status -eq 0 ]] && disks_are 300 || fail "catalog $jobs under ulimit -n 8: status $status, $(tail -n 2 err)"
-  rm -f limited.prn
-  limited "-n 8" "$QLB" label $jobs --port LPT1=limited.prn "${images[@]}"
-  [[ $status -eq 0 ]] && cmp -s unlimited.prn limited.prn ||
-    fail "label $jobs under ulimit -n 8: status $status, $(tail -n 2 err)"
-done
-# With every descriptor taken (two held from the shell, the printer's file)
-# each image says why it could not be read.
-status=0
-bash -c 'exec 3<k1.img 4<k1.img && ulimit -n 6 && exec "$@"' limited "$QLB" label --port LPT1=held.prn \
-  box/00[1-5].img >out 2>err || status=$?
-[[ $status -eq 1 ]] || fail "label with no descriptor left: status $status, $(tail -n 2 err)"
-[[ $(grep -c '^qlb label: box/00[1-5]\.img: Too many open files$' err) -eq 5 ]] ||
-  fail "too many open files not said for each image: $(cat err)"
-grep -qx 'qlb label: 0 of 5 images labelled (0 labels printed), 5 could not be read' err ||
-  fail "summary with no descriptor left: $(tail -n 1 err)"
+if ((sanitized == 1)); then
+  echo "the open-files limit is not checked: a sanitizer build"
+else
+  # Descriptors: 8 leave room for one worker, which the default keeps to, and
+  # 16 workers asked for take turns.
+  for jobs in "" "--jobs 16"; do
+    limited "-n 8" "$QLB" catalog $jobs "${images[@]}"
+    [[ $status -eq 0 ]] && disks_are 300 || fail "catalog $jobs under ulimit -n 8: status $status, $(tail -n 2 err)"
+    rm -f limited.prn
+    limited "-n 8" "$QLB" label $jobs --port LPT1=limited.prn "${images[@]}"
+    [[ $status -eq 0 ]] && cmp -s unlimited.prn limited.prn ||
+      fail "label $jobs under ulimit -n 8: status $status, $(tail -n 2 err)"
+  done
+  # With every descriptor taken (two held from the shell, the printer's file)
+  # each image says why it could not be read.
+  status=0
+  bash -c 'exec 3<k1.img 4<k1.img && ulimit -n 6 && exec "$@"' limited "$QLB" label --port LPT1=held.prn \
+    box/00[1-5].img >out 2>err || status=$?
+  [[ $status -eq 1 ]] || fail "label with no descriptor left: status $status, $(tail -n 2 err)"
+  [[ $(grep -c '^qlb label: box/00[1-5]\.img: Too many open files$' err) -eq 5 ]] ||
+    fail "too many open files not said for each image: $(cat err)"
+  grep -qx 'qlb label: 0 of 5 images labelled (0 labels printed), 5 could not be read' err ||
+    fail "summary with no descriptor left: $(tail -n 1 err)"
+fi
 
 # A 5.25-inch label does not fit the default stock: no PDF is written,
 # and nothing reads as labelled.
