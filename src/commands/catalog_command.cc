@@ -31,6 +31,7 @@ struct ReadImage {
   bool lacked = false;  // short of open files or memory
 };
 
+// Reads one image, on a worker; a lack of memory fails this image alone.
 ReadImage readImage(const BatchHost& host, const settings::Settings& settings, const std::string& image) {
   ReadImage result;
   try {
