@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -147,9 +148,11 @@ int runSubcommand(const platform::CommandLine& commandLine, platform::posix::Pro
     };
     // What the virtual printer could not render, read while its ports exist.
     const auto jobEnded = [&] {
+      std::string errors;
 #ifdef QLB_HAVE_RENDER
-      for (const render::RenderPort* renderPort : renderPorts) streams.messages << renderPort->errors();
+      for (const render::RenderPort* renderPort : renderPorts) errors += renderPort->errors();
 #endif
+      return errors;
     };
     const commands::LabelRun run{environment, platform::posix::environmentVariable, openPort,
                               labelInterrupt, renders, terminal, columns,
@@ -278,10 +281,18 @@ int main(int argc, char** argv) {
     for (render::RenderPort* renderPort : renderPorts)
       renderPort->setCodeSetSource([&program] { return printing::modelCodeSet(static_cast<int>(program.settings().printer)); });
 #endif
-    status = program.run();
+    status = program.runToShutDown();
   } catch (const platform::terminal::TerminalUnavailable& error) {
     std::cerr << "qlb: " << error.what() << "\n";
     return kNoTerminal;
+  } catch (const std::exception& error) {
+    // What nothing expected has ended the program through its shutdown; the
+    // terminal is back, so the reason can be told.
+    std::cerr << "qlb: " << (dynamic_cast<const std::bad_alloc*>(&error) ? "Memory is full" : error.what()) << "\n";
+    return 1;
+  } catch (...) {
+    std::cerr << "qlb: the program ended on an unknown failure\n";
+    return 1;
   }
 #ifdef QLB_HAVE_RENDER
   // What the virtual printer could not render, now that the terminal is back.

@@ -32,7 +32,8 @@ constexpr int kPrintWindowFirstRow = 19;
 constexpr int kPrintWindowLastRow = 24;
 
 // Shown nowhere; tells whether the print window says the printer keeps
-// the job waiting, each time the engine looks at the keyboard.
+// the job waiting, a few times a second while the engine looks at the
+// keyboard (so the one told can keep its clock running).
 class WaitWatch final : public platform::Presenter {
  public:
   explicit WaitWatch(std::function<void(bool)> told) : told_(std::move(told)) {}
@@ -54,13 +55,11 @@ class WaitWatch final : public platform::Presenter {
         text[static_cast<std::size_t>(column - 1)] = static_cast<char>(image.cells.at(row, column).character);
       shown = text.find(printing::kWaitingText) != std::string::npos;
     }
-    if (shown != waiting_ && told_) told_(shown);
-    waiting_ = shown;
+    if (told_) told_(shown);
   }
 
  private:
   std::function<void(bool)> told_;
-  bool waiting_ = false;
   std::chrono::steady_clock::time_point lastLook_{};
   std::uint32_t looks_ = 0;
 };

@@ -45,8 +45,9 @@ class BatchPrinter final : public LabelSink {
  public:
   // environment: the process's, to find the program's own file and its
   // settings file; ports: the port map the engine prints through; interrupt:
-  // set (by a signal) to stop the job as Esc would; waiting: told when the
-  // printer begins and stops keeping the job waiting. All must outlive it.
+  // set (by a signal) to stop the job as Esc would; waiting: told a few
+  // times a second while the job prints whether the printer keeps it
+  // waiting. All must outlive it.
   BatchPrinter(platform::Environment& environment, platform::Clock& clock, platform::FileSystem& files,
                platform::PortMap& ports, const std::atomic<bool>& interrupt, std::function<void(bool)> waiting);
   ~BatchPrinter() override;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "catalog/disk_reader.h"
@@ -28,6 +29,7 @@ namespace {
 
 constexpr int kImageDrive = 1;  // every image is read as A:
 constexpr std::string_view kDiskReadError = "Disk read error - drive ";
+constexpr std::string_view kMemoryFull = "Memory is full";
 
 // The screen of a session is painted nowhere.
 class NoDisplay final : public platform::Presenter {
@@ -143,6 +145,12 @@ const catalog::DiskCatalog& BatchSession::catalog() const { return parts_->catal
 label::LabelList& BatchSession::labels() { return parts_->labels; }
 const settings::Settings& BatchSession::settings() const { return parts_->settings; }
 
+std::string memoryFullText(std::string_view image) { return std::string(kMemoryFull) + " - " + std::string(image); }
+
+std::string failureText(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) != nullptr ? std::string(kMemoryFull) : error.what();
+}
+
 bool BatchSession::read(const std::string& hostPath, bool compose) {
   // A path where nothing is reads as an empty drive; the host's own reason
   // says more than the drive's.
@@ -153,7 +161,16 @@ bool BatchSession::read(const std::string& hostPath, bool compose) {
     error_ = std::strerror(errno);
     return false;
   }
-  return read(platform::disk::openDrive(hostPath, *parts_->clock), hostPath, compose);
+  // The drive opens the image during the read; a descriptor it could not
+  // have leaves the system's reason in errno.
+  errno = 0;
+  const bool ok = read(platform::disk::openDrive(hostPath, *parts_->clock), hostPath, compose);
+  const int reason = errno;
+  if (!ok && (reason == EMFILE || reason == ENFILE)) {
+    error_ = std::strerror(reason);
+    lackedResources_ = true;
+  }
+  return ok;
 }
 
 bool BatchSession::read(std::unique_ptr<platform::Drive> drive, const std::string& name, bool compose) {
@@ -170,23 +187,35 @@ bool BatchSession::read(std::unique_ptr<platform::Drive> drive, const std::strin
     }
     void composeLabel() override {
       boxAtCompose = !parts.messageBox.lastMessage().empty();
-      if (composeToo) parts.composer.composeLabel();
+      if (!composeToo) return;
+      // A composition that shows a box (no memory for a page) is cut short.
+      parts.messageBox.errorShown = false;
+      parts.composer.composeLabel();
+      composeFailed = parts.messageBox.errorShown;
     }
     Parts& parts;
     bool composeToo;
     bool boxAtCompose = false;
+    bool composeFailed = false;
   } watch(*parts_, compose);
   parts_->reader.setLabelRebuilder(&watch);
   parts_->reader.readDrive(kImageDrive);
   parts_->reader.setLabelRebuilder(nullptr);
+  // What the read gave is in the catalogue and the label: the image is
+  // closed, so a run over many images holds only those in work open.
+  parts_->drives.map(kImageDrive, nullptr);
 
-  if (!watch.boxAtCompose) return true;
+  if (!watch.boxAtCompose && !watch.composeFailed) return true;
   std::string text = parts_->messageBox.lastMessage();
   if (text == catalog::DiskReader::kTooManyEntriesMessage) {
     warning_ = std::move(text);
     return true;
   }
   if (text.starts_with(kDiskReadError)) text = "Disk read error - " + name;
+  if (text.starts_with(kMemoryFull)) {
+    text = memoryFullText(name);
+    lackedResources_ = true;
+  }
   error_ = std::move(text);
   return false;
 }

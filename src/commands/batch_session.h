@@ -6,6 +6,7 @@
 // use from several threads), so images can be read in parallel.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +50,12 @@ class BatchSession {
   // the drive ("Disk read error - drive A"); a path where nothing is says
   // so instead. A read that gives a box but keeps the catalogue (a
   // directory cut at 8000 entries) answers true with the text in warning().
-  // A session reads once.
+  // A box for lack of memory reads "Memory is full - " and hostPath; when
+  // the image could not be opened because the process has too many files
+  // open, error() is the system's reason ("Too many open files"). Either
+  // way lackedResources() is true: a new session may read the same image
+  // once fewer are in work. The image is closed before read returns. A
+  // session reads once.
   bool read(const std::string& hostPath, bool compose);
   // The same over a drive made elsewhere (a test's fault-injecting drive);
   // name stands for the drive in the error texts.
@@ -70,6 +76,7 @@ class BatchSession {
 
   const std::string& error() const { return error_; }
   const std::string& warning() const { return warning_; }
+  bool lackedResources() const { return lackedResources_; }
   const catalog::DiskCatalog& catalog() const;
   label::LabelList& labels();
   const settings::Settings& settings() const;
@@ -79,7 +86,15 @@ class BatchSession {
   std::unique_ptr<Parts> parts_;
   std::string error_;
   std::string warning_;
+  bool lackedResources_ = false;
   bool used_ = false;
 };
+
+// The text for an image that did not fit in memory: "Memory is full - " and
+// its name.
+std::string memoryFullText(std::string_view image);
+// What an exception nothing expected says: "Memory is full" for lack of
+// memory, its own text otherwise.
+std::string failureText(const std::exception& error);
 
 }  // namespace commands

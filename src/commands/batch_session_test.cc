@@ -1,6 +1,10 @@
 #include "commands/batch_session.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "label/comments_format.h"
 #include "platform/disk/drive_factory.h"
@@ -128,6 +132,50 @@ TEST(BatchSessionTest, CommentsFromAFileAreCarriedOntoTheLabel) {
   EXPECT_EQ(third.error(), "Invalid data in file");
   EXPECT_FALSE(third.restoreComments(box.directory.file("none.cmt")));
   EXPECT_EQ(third.error(), "File not found");
+}
+
+std::size_t openDescriptors() {
+  return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                                std::filesystem::directory_iterator()));
+}
+
+// A session holds its image open only while it reads, so a run keeps only
+// the images in work open. With no descriptor left an image or a directory
+// is refused with the system's reason, marked as one to read again once fewer files
+// are open, and it reads well then.
+TEST(BatchSessionTest, TooManyOpenFilesIsSaidSoAndTheImageReadsOnceFewerAreOpen) {
+  Box box;
+  if (!platform::disk::testing::missingTools().empty()) GTEST_SKIP() << "mtools missing";
+  const std::size_t before = openDescriptors();
+  BatchSession kept(box.host, box.settings);
+  ASSERT_TRUE(kept.read(box.image, true)) << kept.error();
+  EXPECT_EQ(openDescriptors(), before) << "the image stays open after the read";
+  EXPECT_FALSE(kept.lackedResources());
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
+#endif
+  rlimit files{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit none = files;
+  none.rlim_cur = static_cast<rlim_t>(lowestFree);  // no new descriptor can be had
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+  for (const std::string& path : {box.image, box.directory.path()}) {
+    SCOPED_TRACE(path);
+    BatchSession refused(box.host, box.settings);
+    const bool read = refused.read(path, true);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(refused.error(), "Too many open files");
+    EXPECT_TRUE(refused.lackedResources());
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+
+  BatchSession again(box.host, box.settings);
+  EXPECT_TRUE(again.read(box.image, true)) << again.error();
+  EXPECT_FALSE(again.lackedResources());
 }
 
 }  // namespace

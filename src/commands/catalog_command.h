@@ -41,7 +41,12 @@ bool imagesReadable(const std::vector<std::string>& images, std::string& problem
 
 // --jobs N: the number of worker threads, 1 to 1024; 0 when value is no such number.
 unsigned parseJobs(std::string_view value);
-// The default number of workers: the machine's cores.
+// The default number of workers: the machine's cores, fewer when the
+// open-files limit leaves too few descriptors for that many.
 unsigned defaultJobs();
+// How many of wanted workers (at least 1) the address-space limit leaves
+// room for, with their stacks and the images they hold; under that limit
+// their threads are made to share one memory arena.
+unsigned workersThatFit(unsigned wanted);
 
 }  // namespace commands

@@ -41,17 +41,22 @@ struct LabelRun {
   // loaded and before the first byte (a rendering port draws its codes).
   std::function<void(std::uint8_t printer)> printerChosen;
   // Called once the job has ended, while the ports openPort made still
-  // exist (a rendering port's own errors are read there).
-  std::function<void()> jobEnded;
+  // exist: what they could not do that only they can tell (a rendering
+  // port's own errors), one line each, or empty.
+  std::function<std::string()> jobEnded;
 };
 
 inline constexpr int kLabelInterrupted = 130;
 
-// Runs the subcommand over arguments (those after "label"). Answers 0 when
-// every image was labelled, 1 when some could not be read or a printer
-// error ended the job, 2 for a usage error (among them a target of the
-// port the job prints on that is one of the images, refused before
-// anything is printed), 130 when interrupted.
+// Runs the subcommand over arguments (those after "label"). An image counts
+// as labelled once the port has taken its labels, which the end of the job
+// tells: a job that could not end (a document that could not be rendered)
+// labelled none, and what the port said is reported with its target and the
+// image whose label it was about. Answers 0 when every image was labelled,
+// 1 when some could not be read or a printer error ended or failed the job,
+// 2 for a usage error (among them a target of the port the job prints on
+// that is one of the images, refused before anything is printed), 130 when
+// interrupted.
 int runLabel(const std::vector<std::string>& arguments, const BatchHost& host, const LabelRun& run,
              std::ostream& out, std::ostream& err);
 

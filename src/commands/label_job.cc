@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include "commands/batch_file_port.h"
 #include "commands/catalog_command.h"
@@ -15,8 +16,9 @@ namespace {
 
 // What reading and composing one image gave.
 struct Composed {
-  std::unique_ptr<BatchSession> session;
-  bool ok = false;
+  std::unique_ptr<BatchSession> session;  // none when the read failed
+  std::string error;
+  bool lacked = false;          // short of open files or memory
   std::string commentsProblem;  // the comments file was there but not restored
 };
 
@@ -38,14 +40,24 @@ bool regularFile(const std::string& path) {
 Composed composeImage(const LabelOptions& options, const BatchHost& host, const settings::Settings& settings,
                       const std::string& image) {
   Composed result;
-  result.session = std::make_unique<BatchSession>(host, settings, options.size.value_or(0));
-  result.session->setFilters(options.filters);
-  result.ok = result.session->read(image, true);
-  if (result.ok && options.title) result.session->setTitle(*options.title);
-  if (result.ok) {
+  try {
+    result.session = std::make_unique<BatchSession>(host, settings, options.size.value_or(0));
+    result.session->setFilters(options.filters);
+    if (!result.session->read(image, true)) {
+      result.error = result.session->error();
+      result.lacked = result.session->lackedResources();
+      result.session.reset();
+      return result;
+    }
+    if (options.title) result.session->setTitle(*options.title);
     const std::string comments = commentsFileFor(image, options.commentsDirectory);
     if (regularFile(comments) && !result.session->restoreComments(comments))
       result.commentsProblem = "comments file " + printablePath(comments) + ": " + result.session->error();
+  } catch (const std::bad_alloc&) {
+    result.session.reset();  // gives back what the read took
+    result.commentsProblem.clear();
+    result.error = memoryFullText(image);
+    result.lacked = true;
   }
   return result;
 }
@@ -83,27 +95,33 @@ LabelJobOutcome printLabelJob(const LabelOptions& options, const BatchHost& host
   if (options.sort) settings.sortMethod = *options.sort;
 
   LabelJobOutcome outcome;
+  std::size_t labelled = 0;
+  std::size_t pages = 0;
+  std::string atHand;
   // Each image's labels go to the printer in order as soon as its own read
   // and those before it are through.
   const auto print = [&](std::size_t item, Composed& result) {
     const std::string& image = options.images[item];
+    atHand = image;
     const std::string where = "qlb label: " + printablePath(image) + ": ";
     progress.image(item, image);
-    if (!result.ok) {
+    if (!result.session) {
       ++outcome.failed;
-      progress.line(where + result.session->error());
+      progress.line(where + result.error);
       return;
     }
     if (!result.session->warning().empty()) progress.line(where + result.session->warning());
     if (!result.commentsProblem.empty()) progress.line(where + result.commentsProblem);
     label::LabelList& labels = result.session->labels();
+    const auto count = static_cast<std::size_t>(std::max<int>(labels.pageCount, 0));
+    outcome.sent.push_back({image, count});
     if (!printer.printLabels(labels, result.session->settings().labelSize)) {
       outcome.printError = printer.error();
       outcome.printErrorImage = image;
       return;
     }
-    ++outcome.labelled;
-    outcome.pages += static_cast<std::size_t>(std::max<int>(labels.pageCount, 0));
+    ++labelled;
+    pages += count;
     progress.done(where + std::to_string(labels.pageCount) + " label" + (labels.pageCount == 1 ? "" : "s"));
     progress.image(item + 1, image);
   };
@@ -111,14 +129,28 @@ LabelJobOutcome printLabelJob(const LabelOptions& options, const BatchHost& host
   printer.begin();
   try {
     runInOrder<Composed>(
-        options.images.size(), options.jobs,
+        options.images.size(), workersThatFit(options.jobs),
         [&](std::size_t item) { return composeImage(options, host, settings, options.images[item]); }, print,
-        [&] { return !outcome.printError.empty() || run.interrupt.load(); });
+        [&] {
+          progress.tick();
+          return !outcome.printError.empty() || run.interrupt.load();
+        },
+        [](const Composed& result) { return result.lacked; });
+  } catch (const std::bad_alloc&) {
+    outcome.printError = "Memory is full";
+    outcome.printErrorImage = atHand;
   } catch (const std::exception& error) {
     outcome.printError = error.what();
   }
-  const bool ended = printer.end();
-  if (!ended && outcome.printError.empty()) outcome.printError = printer.error();
+  // Only the end of the job tells that what was sent reached the port (a
+  // rendered document is written then, a file's last block, a spooler's
+  // exit status): until then no label counts as printed.
+  outcome.jobEnded = printer.end();
+  if (!outcome.jobEnded && outcome.printError.empty()) outcome.printError = printer.error();
+  if (outcome.jobEnded) {
+    outcome.labelled = labelled;
+    outcome.pages = pages;
+  }
   progress.finish();
   outcome.interrupted = run.interrupt.load() || outcome.printError == "Escape pressed";
   return outcome;

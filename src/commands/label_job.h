@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "commands/batch_printer.h"
 #include "commands/batch_session.h"
@@ -30,20 +31,32 @@ bool openLabelPorts(const LabelOptions& options, const BatchHost& host, const La
 // Whether a port's target is a document of the virtual printer (.pdf, .png).
 bool documentTarget(const std::string& target);
 
+// The labels of one image, as they went to the printer in the job.
+struct SentLabels {
+  std::string image;
+  std::size_t labels = 0;
+};
+
 // How a job went.
 struct LabelJobOutcome {
+  // Images whose labels reached the port, and those labels: none unless
+  // the job ended well.
   std::size_t labelled = 0;
+  std::size_t pages = 0;
   std::size_t failed = 0;  // images that could not be read
-  std::size_t pages = 0;   // labels printed
-  std::string printError;  // what ended the job early; empty when nothing did
+  std::vector<SentLabels> sent;  // in the order sent, the last perhaps only in part
+  bool jobEnded = false;         // the port took the whole job
+  std::string printError;  // what ended the job early or failed at its end; empty when nothing did
   std::string printErrorImage;  // the image whose label was printing then
   bool interrupted = false;
 };
 
 // Prints the labels of options.images through printer, whose settings are
-// loaded, as one job: each image that cannot be read, each warning and
-// each comments file that cannot be restored reported on progress as it
-// comes; the job stops at a printer error or an interrupt.
+// loaded, as one job: each image that cannot be read (one that did not fit
+// in memory too), each warning and each comments file that cannot be
+// restored reported on progress as it comes; the job stops at a printer
+// error or an interrupt. An image that could not be opened for too many
+// files open is read again once fewer are.
 LabelJobOutcome printLabelJob(const LabelOptions& options, const BatchHost& host, const LabelRun& run,
                               BatchPrinter& printer, LabelProgress& progress);
 

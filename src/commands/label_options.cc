@@ -22,7 +22,7 @@ constexpr std::array<platform::OptionSpec, 10> kLabelOptions = {{
     {"--comments", "DIR", "comments from DIR/IMAGE.cmt (default: IMAGE.cmt)"},
     {"--printer", "N|NAME", "printer model by number (1-18) or name"},
     {"--port", "NAME[=TARGET]", "print on port NAME, sent to TARGET when given"},
-    {"--jobs,-j", "N", "read with N threads (default: one per core)"},
+    {"--jobs,-j", "N", "read with up to N threads (default: one per core; fewer under tight limits)"},
     {"--quiet,-q", "", "no progress and no summary"},
 }};
 

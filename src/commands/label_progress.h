@@ -1,12 +1,13 @@
 // What "qlb label" tells on standard error while its job runs: on a
 // terminal a progress line (a bar, images done of the total, elapsed and
-// remaining time, the image at hand and a note such as the printer
-// waiting), otherwise a plain line per image; messages of their own line
+// remaining time, a note such as the printer waiting, and the image at
+// hand), otherwise a plain line per image; messages of their own line
 // either way.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -14,25 +15,34 @@ namespace commands {
 
 class LabelProgress {
  public:
+  using Clock = std::chrono::steady_clock;
+  // The time now; a test gives a clock of its own.
+  using Now = std::function<Clock::time_point()>;
+
   // err must outlive it; columns is the terminal's width; quiet leaves out
-  // the bar and the per-image lines, never the messages.
-  LabelProgress(std::ostream& err, bool terminal, int columns, bool quiet, std::size_t total);
+  // the bar and the per-image lines, never the messages. The elapsed time
+  // counts from construction.
+  LabelProgress(std::ostream& err, bool terminal, int columns, bool quiet, std::size_t total, Now now = {});
 
   // done images of the total are through; path is the one at hand.
   void image(std::size_t done, const std::string& path);
   // A note on the bar ("waiting for the printer"); empty takes it away.
+  // The same note again is a tick.
   void note(std::string text);
+  // Draws the bar again when the elapsed time it shows has changed, so the
+  // clock runs while nothing else happens; call it often.
+  void tick();
   // A message of its own line: the bar is cleared first and drawn again
   // after. Its control characters and stray bytes are shown escaped, as
   // platform::printableText shows them (it may quote a reader's error).
   void line(const std::string& text);
   // The line of one image labelled, when err is no terminal; escaped the same.
   void done(const std::string& text);
-  // The bar full, and the line ended.
+  // The bar as the job left it (the images done, which are all of them only
+  // when the job went through), and the line ended.
   void finish();
 
  private:
-  using Clock = std::chrono::steady_clock;
   void draw(bool now);
 
   std::ostream& err_;
@@ -43,8 +53,11 @@ class LabelProgress {
   std::size_t done_ = 0;
   std::string path_;
   std::string note_;
-  Clock::time_point start_ = Clock::now();
+  Now now_;
+  Clock::time_point start_;
+  bool drawn_ = false;
   Clock::time_point lastDraw_{};
+  long shownSecond_ = -1;  // the elapsed second the bar shows
 };
 
 }  // namespace commands

@@ -19,28 +19,73 @@
 
 namespace commands {
 
-// work(i) runs on any of threads workers (at least 1) and must share no
+// work(i) runs on up to threads workers (at least 1) and must share no
 // state with another item's work; deliver(i, result) runs on the calling
-// thread for i = 0, 1, ... in order. When stop() answers true (checked
-// before each item is started and delivered) no further item is started
-// and delivery ends. An exception from work or deliver ends the run and is
-// rethrown here once the workers have stopped.
+// thread for i = 0, 1, ... in order. The workers are those the system lets
+// start: when a thread cannot be created the run goes on with the ones
+// already started, and with none the calling thread works each item itself
+// just before delivering it.
+//
+// When stop() answers true (checked before each item is started and
+// delivered, and every 100 ms while the next result is awaited) no further
+// item is started and delivery ends.
+//
+// again(result), when given, tells a result that lacked something the items
+// in work hold (open files): the item is worked again as soon as another
+// item's work has ended well since its attempt began, and its result is
+// delivered as it is when no other item is in work and none has ended.
+//
+// An exception from work or deliver ends the run and is rethrown here once
+// the workers have stopped.
 template <typename Result>
 void runInOrder(std::size_t count, unsigned threads, const std::function<Result(std::size_t)>& work,
                 const std::function<void(std::size_t, Result&)>& deliver,
-                const std::function<bool()>& stop = [] { return false; }) {
+                const std::function<bool()>& stop = [] { return false; },
+                const std::function<bool(const Result&)>& again = nullptr) {
   threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(std::max<std::size_t>(count, 1))));
-  const std::size_t window = 4 * static_cast<std::size_t>(threads);
 
   std::mutex mutex;
   std::condition_variable changed;
   std::map<std::size_t, Result> finished;
+  std::size_t window = 4 * static_cast<std::size_t>(threads);
   std::size_t nextToStart = 0;
   std::size_t nextToDeliver = 0;
+  std::size_t inWork = 0;     // items whose work is running now
+  std::size_t endedWell = 0;  // works that ended without asking for another try
   bool ending = false;
   std::exception_ptr failure;
 
-  auto worker = [&] {
+  // Works item until its result is one to deliver.
+  const auto attempt = [&](std::size_t item) -> Result {
+    for (;;) {
+      std::size_t endedBefore = 0;
+      {
+        std::lock_guard lock(mutex);
+        ++inWork;
+        endedBefore = endedWell;
+      }
+      std::optional<Result> result;
+      bool tryAgain = false;
+      try {
+        result.emplace(work(item));
+        tryAgain = again && again(*result);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        --inWork;
+        changed.notify_all();
+        throw;
+      }
+      std::unique_lock lock(mutex);
+      --inWork;
+      if (!tryAgain) ++endedWell;
+      changed.notify_all();
+      if (!tryAgain) return std::move(*result);
+      changed.wait(lock, [&] { return ending || endedWell != endedBefore || inWork == 0; });
+      if (ending || endedWell == endedBefore) return std::move(*result);
+    }
+  };
+
+  const auto worker = [&] {
     for (;;) {
       std::size_t item = 0;
       {
@@ -49,9 +94,11 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<Result(
         if (ending || nextToStart >= count) return;
         item = nextToStart++;
       }
-      std::optional<Result> result;
       try {
-        result.emplace(work(item));
+        Result result = attempt(item);
+        std::lock_guard lock(mutex);
+        finished.emplace(item, std::move(result));
+        changed.notify_all();
       } catch (...) {
         std::lock_guard lock(mutex);
         if (!failure) failure = std::current_exception();
@@ -59,18 +106,28 @@ void runInOrder(std::size_t count, unsigned threads, const std::function<Result(
         changed.notify_all();
         return;
       }
-      std::lock_guard lock(mutex);
-      finished.emplace(item, std::move(*result));
-      changed.notify_all();
     }
   };
 
   std::vector<std::thread> workers;
-  workers.reserve(threads);
-  for (unsigned t = 0; t < threads; ++t) workers.emplace_back(worker);
+  try {
+    workers.reserve(threads);
+    while (workers.size() < threads) workers.emplace_back(worker);
+  } catch (const std::exception&) {
+    // No more threads (a process limit, no memory for a stack): the ones
+    // started do the work, and keep fewer results waiting.
+    std::lock_guard lock(mutex);
+    window = 4 * std::max<std::size_t>(workers.size(), 1);
+  }
 
   try {
-    while (nextToDeliver < count) {
+    if (workers.empty()) {
+      for (; nextToDeliver < count && !stop(); ++nextToDeliver) {
+        Result result = attempt(nextToDeliver);
+        deliver(nextToDeliver, result);
+      }
+    }
+    while (!workers.empty() && nextToDeliver < count) {
       if (stop()) break;
       std::unique_lock lock(mutex);
       // Wakes now and then to look at stop() while a slow item is read.

@@ -1,5 +1,7 @@
 #include "shell/program.h"
 
+#include <exception>
+
 #include "label/comment_carrier.h"
 #include "platform/key_source.h"
 #include "shell/pick_list_settings.h"
@@ -89,6 +91,17 @@ int Program::run() {
   return 0;
 }
 
+int Program::runToShutDown() {
+  try {
+    return run();
+  } catch (...) {
+    const std::exception_ptr failure = std::current_exception();
+    // A shutdown that failed itself is not tried again.
+    if (!shutDownStarted_) shutDown();
+    std::rethrow_exception(failure);
+  }
+}
+
 void Program::startUp() {
   screen_.state().checkBreak = false;
   colors_.selectColorSet(screen_.state().monochrome ? ui::kMonochromeSet : ui::kSingleColorSet);
@@ -146,6 +159,7 @@ void Program::drawPageToRedraw() {
 // After a termination request no key will come, so an error while saving
 // is not shown in a box that waits for one.
 void Program::shutDown() {
+  shutDownStarted_ = true;
   printEngine_.forgetPrinterInit();
   messageBox_.errorShown = false;
   defaultsFile_.saveDefaults(terminationRequested_ ? SaveErrors::Dropped : SaveErrors::Shown);

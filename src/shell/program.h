@@ -51,6 +51,11 @@ class Program {
   // exit code, 0. A termination request (a signal) while the program waits
   // ends it through the same shutdown; main() then ends the process by the signal.
   int run();
+  // run() for main(): an exception that nothing in the program expected
+  // (memory the system would not give, say), which run() lets through at
+  // once and as it found the state, first ends the program through the same
+  // shutdown (the settings saved, the screen given back), then goes on.
+  int runToShutDown();
 
   // The shell's program-wide state, as the run left it.
   bool quitRequested() const { return quitRequested_; }
@@ -103,6 +108,7 @@ class Program {
 
   bool quitRequested_ = false;
   bool terminationRequested_ = false;
+  bool shutDownStarted_ = false;
   std::string programPath_;
   printing::PrintEngineState printEngine_;
   printing::PrinterCodes printerCodes_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -428,6 +429,32 @@ void pickItem(TestPlatform& test, int n) {
   test.keys.add(scanPc(kScanHome), 6000);
   for (int i = 1; i < n; ++i) test.keys.add(scanPc(kScanDown), 6000);
   test.keys.add(charPc('\r'), 6000);
+}
+
+// A failure nothing in the program expects (here the keyboard itself)
+// ends the run through the shutdown: the settings file is written, the
+// screen is given back cleared with the cursor shown, and the failure goes
+// on to main() to be told.
+TEST(ProgramTest, AnUnexpectedFailureEndsThroughShutDownAndGoesOn) {
+  struct BrokenKeys final : platform::KeySource {
+    bool keyWaiting() override { return false; }
+    platform::PcKey waitForKey() override { throw std::runtime_error("the keyboard is gone"); }
+  } keys;
+  InstalledProgram installed;
+  TestPlatform test;
+  installed.use(test);
+  platform::Platform p{test.presenter, keys, test.clock, test.environment, test.heap, test.files, test.drives,
+                       test.ports};
+  Program program(p);
+  try {
+    program.runToShutDown();
+    ADD_FAILURE() << "the failure did not reach the caller";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "the keyboard is gone");
+  }
+  EXPECT_EQ(installed.defaults().size(), 512u) << "the settings were not saved";
+  EXPECT_EQ(test.presenter.shown().cells.at(1, 2), (Cell{' ', 0x07})) << "the screen is not cleared";
+  EXPECT_EQ(test.presenter.shown().cursorShape, CursorShape::Underline);
 }
 
 TEST(ProgramTest, ChoicesMadeInTheMenusAreSavedAtQuitAndBackAtTheNextStart) {
