@@ -317,6 +317,8 @@ TEST_F(LabelWriteTest, ABootSectorWithoutTheExtendedFieldsIsLeftAlone) {
 // Out of descriptors, the image can be neither read nor written: code 4
 // with the host's reason, and the image stays as it was.
 TEST_F(LabelWriteTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  if (platform::testing::kSanitizerChecksNeedDescriptors)
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
   format(720);
   tool("mlabel", "::KEPT");
   const auto before = bytes();

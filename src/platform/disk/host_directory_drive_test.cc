@@ -401,6 +401,8 @@ TEST_F(HostDirectoryDriveTest, AVanishedRootIsNotReady) {
 // With no descriptor left a directory cannot be opened: code 4 and the
 // host's reason; the space figures need none.
 TEST_F(HostDirectoryDriveTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  if (platform::testing::kSanitizerChecksNeedDescriptors)
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
   makeDirectory("SUB");
   const std::string report = platform::testing::inChildProcess([&] {
     if (!platform::testing::limitDescriptors(0)) return std::string("no limit");

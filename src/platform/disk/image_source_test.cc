@@ -151,6 +151,8 @@ TEST_F(FileImageSourceTest, CloseAndOpenAgainSeesTheNewFile) {
 // With no descriptor left the open is "too many open files", with the
 // host's reason; with one left for reading, the open for writing is.
 TEST_F(FileImageSourceTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
+  if (platform::testing::kSanitizerChecksNeedDescriptors)
+    GTEST_SKIP() << "the sanitizers' own checks need descriptors of their own";
   testing::writeFileBytes(path(), {1, 2, 3});
   const std::string report = platform::testing::inChildProcess([&] {
     FileImageSource source(path());

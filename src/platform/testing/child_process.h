@@ -26,6 +26,17 @@ std::string inChildProcess(const std::function<std::string()>& body);
 // when the system allows neither.
 bool mountPrivateTmpfs(const std::string& directory, std::size_t bytes);
 
+// Whether this build's sanitizers check objects through descriptors of their
+// own (the undefined-behaviour sanitizer's type checks read the process's
+// maps), so that a test that leaves no descriptor free would see them report
+// sound objects as broken.
+constexpr bool kSanitizerChecksNeedDescriptors =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 // In the child: lets the process open spare more descriptors and no more
 // (RLIMIT_NOFILE's soft limit just above the spare-th free descriptor
 // number). False when the limit cannot be set.
