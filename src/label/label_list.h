@@ -21,6 +21,10 @@ namespace label {
 // comments file.
 inline constexpr std::size_t kLabelPageBytes = 734;
 
+// Widths of the header figure texts: bytes used and bytes free, file count.
+inline constexpr std::size_t kSpaceTextLength = 10;
+inline constexpr std::size_t kFilesTextLength = 6;
+
 // A fresh page (nothing filled in) charged kLabelPageBytes to heap; none,
 // after "Memory is full, operation cannot proceed" (errorShown set), when
 // the heap refuses it.
@@ -63,10 +67,12 @@ class LabelList {
   TextPosition commentEnd;
   TextPosition commentCursor;
 
-  // Header field texts, rebuilt by every composition; empty for an empty catalogue.
-  std::string usedText;   // up to 10 characters
-  std::string freeText;   // up to 10 characters
-  std::string filesText;  // up to 6 characters
+  // Header field texts, rebuilt by every composition; empty for an empty
+  // catalogue. Each holds at most its width (kSpaceTextLength,
+  // kFilesTextLength); the composer cuts longer figures.
+  std::string usedText;
+  std::string freeText;
+  std::string filesText;
 
   LabelPage* firstPage() const { return chain.firstPage(); }
   LabelPage* lastPage() const { return chain.lastPage(); }
