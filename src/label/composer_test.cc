@@ -128,6 +128,41 @@ TEST_F(ComposerTest, HeaderFiguresAreCutToTheirFields) {
   }
 }
 
+// A label of many pages: the cut figures leave the page-number text its 16
+// columns. 8000 files in a single column take 7 lines on each of 1143
+// pages; 1600 in multiple columns take 46 pages (7 rows of 5 names each).
+TEST_F(ComposerTest, CutFiguresAndPageNumbersOfALongLabel) {
+  struct Case {
+    LabelFormat format;
+    int files;
+    std::int32_t used, free;
+    std::size_t pages;
+    std::size_t page;  // from 1
+    std::string line2;
+  };
+  const Case cases[] = {
+      {LabelFormat::SingleColumn, 8000, 1310752768, 736886784, 1143, 1000,
+       row(64, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "BYTES FREE:"}, {36, "736,886,78"}, {53, "1000 of 1143"}})},
+      {LabelFormat::SingleColumn, 8000, 1310752768, 736886784, 1143, 1,
+       row(64, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "BYTES FREE:"}, {36, "736,886,78"}, {56, "1 of 1143"}})},
+      {LabelFormat::MultipleColumns, 1600, 0, 2147483647, 46, 46,
+       row(64, {{1, "BYTES USED:"}, {13, "0"}, {24, "BYTES FREE:"}, {36, "2,147,483,"}, {51, "Label 46 of 46"}})},
+  };
+  for (const Case& c : cases) {
+    disk.root.children.clear();
+    addFiles(disk.root, c.files);
+    disk.fileCount = static_cast<std::uint16_t>(c.files);
+    disk.bytesUsed = c.used;
+    disk.bytesFree = c.free;
+    settings.labelFormat = c.format;
+    composer.composeLabel();
+    const std::vector<LabelPage*> all = pages();
+    ASSERT_EQ(all.size(), c.pages);
+    EXPECT_EQ(list.pageCount, static_cast<std::int16_t>(c.pages));
+    EXPECT_EQ(all[c.page - 1]->text[2], c.line2) << "page " << c.page;
+  }
+}
+
 TEST_F(ComposerTest, EmptyCatalogueHasNoFigures) {
   disk.fileCount = 3;  // without space figures the catalogue counts as empty
   composer.composeLabel();

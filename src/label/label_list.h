@@ -99,8 +99,8 @@ class LabelList {
   // Rewrites line 0 (the title, centred), the volume-label field and the
   // page-number text of every page; then pageToRedraw := shownPage. The
   // page-number text is "Label n of m" right-aligned in its 16 columns;
-  // numbers too long for that (four digits and more) are shown whole as
-  // "n of m".
+  // on a label of 1000 pages or more every page shows "n of m" instead, so
+  // the numbers stay whole.
   void refreshLabelTexts();
   // False for the first page; otherwise whether every body line is blank.
   bool pageIsBlank(const LabelPage& page) const;

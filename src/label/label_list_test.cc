@@ -143,8 +143,8 @@ TEST_F(LabelListTest, ThreeAndAHalfInchTitleAndPageNumber) {
 }
 
 // The page-number text in the last 16 columns of the last header line:
-// "Label n of m" right-aligned while it fits, "n of m" (both numbers whole)
-// when four or five digits leave no room for the word.
+// "Label n of m" right-aligned up to 999 pages; on a label of more every
+// page shows "n of m", both numbers whole.
 TEST_F(LabelListTest, PageNumbersOfFourAndFiveDigitsStayWhole) {
   struct Case {
     LabelSize size;
@@ -153,7 +153,7 @@ TEST_F(LabelListTest, PageNumbersOfFourAndFiveDigitsStayWhole) {
   };
   const Case cases[] = {
       {LabelSize::FiveQuarterInch, 999, 999, "Label 999 of 999"},
-      {LabelSize::FiveQuarterInch, 7, 1000, " Label 7 of 1000"},
+      {LabelSize::FiveQuarterInch, 7, 1000, "       7 of 1000"},
       {LabelSize::FiveQuarterInch, 1000, 1143, "    1000 of 1143"},
       {LabelSize::ThreeHalfInch, 229, 1143, "     229 of 1143"},
       {LabelSize::ThreeHalfInch, 32767, 32767, "  32767 of 32767"},
