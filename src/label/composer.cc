@@ -25,6 +25,13 @@ int commentColumnFor(LabelFormat format) { return format == LabelFormat::SingleC
 
 std::string& lineOf(LabelPage& page, int line) { return page.text[static_cast<std::size_t>(line)]; }
 
+// A header figure as its field holds it: a longer text keeps its first
+// characters, as every text cut to its width does.
+std::string cutTo(std::string text, std::size_t width) {
+  if (text.size() > width) text.resize(width);
+  return text;
+}
+
 }  // namespace
 
 std::string datedEntryText(std::uint32_t timestamp, const catalog::CountryFormat& country) {
@@ -65,9 +72,9 @@ void Composer::composeLabel() {
     list_.freeText.clear();
     list_.filesText.clear();
   } else {
-    list_.usedText = nameDateText_.formatThousands(catalog_.bytesUsed);
-    list_.freeText = nameDateText_.formatThousands(catalog_.bytesFree);
-    list_.filesText = nameDateText_.formatThousands(catalog_.fileCount);
+    list_.usedText = cutTo(nameDateText_.formatThousands(catalog_.bytesUsed), kSpaceTextLength);
+    list_.freeText = cutTo(nameDateText_.formatThousands(catalog_.bytesFree), kSpaceTextLength);
+    list_.filesText = cutTo(nameDateText_.formatThousands(catalog_.fileCount), kFilesTextLength);
   }
 
   const LabelPage* oldFirst = oldChain.firstPage();

@@ -92,6 +92,77 @@ TEST_F(ComposerTest, HeaderFiguresTitleAndDate) {
   EXPECT_EQ(list.shownPage, nullptr);
 }
 
+// Bytes used and free are cut to their 10 characters and the file count to
+// 6, keeping the first characters, so no figure runs into the next field.
+TEST_F(ComposerTest, HeaderFiguresAreCutToTheirFields) {
+  struct Case {
+    LabelSize size;
+    std::int32_t used, free;
+    std::uint16_t files;
+    std::string line2;  // the bytes line
+    std::string files6;  // what the file-count field shows
+  };
+  const Case cases[] = {
+      // A 2 GB FAT16 image.
+      {LabelSize::FiveQuarterInch, 1310752768, 736886784, 65535,
+       row(64, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "BYTES FREE:"}, {36, "736,886,78"}}), "65,535"},
+      {LabelSize::ThreeHalfInch, 1310752768, 736886784, 65535,
+       row(39, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "FREE:"}, {30, "736,886,78"}}), "65,535"},
+      {LabelSize::FiveQuarterInch, 1, 2147483646, 1,
+       row(64, {{1, "BYTES USED:"}, {13, "1"}, {24, "BYTES FREE:"}, {36, "2,147,483,"}}), "1"},
+      {LabelSize::ThreeHalfInch, 999999999, 0, 0,
+       row(39, {{1, "BYTES USED:"}, {13, "999,999,99"}, {24, "FREE:"}, {30, "0"}}), "0"},
+  };
+  settings.showFileNames = false;
+  for (const Case& c : cases) {
+    settings.labelSize = c.size;
+    disk.bytesUsed = c.used;
+    disk.bytesFree = c.free;
+    disk.fileCount = c.files;
+    composer.composeLabel();
+    const LabelPage& page = *list.firstPage();
+    EXPECT_EQ(page.text[2], c.line2) << c.used << " " << c.free;
+    const LinePosition files = c.size == LabelSize::ThreeHalfInch ? LinePosition{3, 8} : LinePosition{1, 57};
+    EXPECT_EQ(page.text[static_cast<std::size_t>(files.line)].substr(static_cast<std::size_t>(files.column - 1)),
+              row(page.width - files.column + 1, {{1, c.files6}}));
+  }
+}
+
+// A label of many pages: the cut figures leave the page-number text its 16
+// columns. 8000 files in a single column take 7 lines on each of 1143
+// pages; 1600 in multiple columns take 46 pages (7 rows of 5 names each).
+TEST_F(ComposerTest, CutFiguresAndPageNumbersOfALongLabel) {
+  struct Case {
+    LabelFormat format;
+    int files;
+    std::int32_t used, free;
+    std::size_t pages;
+    std::size_t page;  // from 1
+    std::string line2;
+  };
+  const Case cases[] = {
+      {LabelFormat::SingleColumn, 8000, 1310752768, 736886784, 1143, 1000,
+       row(64, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "BYTES FREE:"}, {36, "736,886,78"}, {53, "1000 of 1143"}})},
+      {LabelFormat::SingleColumn, 8000, 1310752768, 736886784, 1143, 1,
+       row(64, {{1, "BYTES USED:"}, {13, "1,310,752,"}, {24, "BYTES FREE:"}, {36, "736,886,78"}, {56, "1 of 1143"}})},
+      {LabelFormat::MultipleColumns, 1600, 0, 2147483647, 46, 46,
+       row(64, {{1, "BYTES USED:"}, {13, "0"}, {24, "BYTES FREE:"}, {36, "2,147,483,"}, {51, "Label 46 of 46"}})},
+  };
+  for (const Case& c : cases) {
+    disk.root.children.clear();
+    addFiles(disk.root, c.files);
+    disk.fileCount = static_cast<std::uint16_t>(c.files);
+    disk.bytesUsed = c.used;
+    disk.bytesFree = c.free;
+    settings.labelFormat = c.format;
+    composer.composeLabel();
+    const std::vector<LabelPage*> all = pages();
+    ASSERT_EQ(all.size(), c.pages);
+    EXPECT_EQ(list.pageCount, static_cast<std::int16_t>(c.pages));
+    EXPECT_EQ(all[c.page - 1]->text[2], c.line2) << "page " << c.page;
+  }
+}
+
 TEST_F(ComposerTest, EmptyCatalogueHasNoFigures) {
   disk.fileCount = 3;  // without space figures the catalogue counts as empty
   composer.composeLabel();

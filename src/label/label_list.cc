@@ -42,6 +42,11 @@ std::unique_ptr<LabelPage> allocateLabelPage(platform::Heap& heap, messages::Mes
 }
 
 bool LabelList::newLabelPage() {
+  // The count must stay a 16-bit signed number.
+  if (pageCount >= kMaxLabelPages) {
+    messageBox_.showMessage(kTooManyPagesMessage);
+    return false;
+  }
   std::unique_ptr<LabelPage> page = allocateLabelPage(heap_, messageBox_);
   if (page == nullptr) return false;
 
@@ -93,6 +98,7 @@ int LabelList::nextFreeLine() {
 
 void LabelList::refreshLabelTexts() {
   const std::string total = std::to_string(pageCount);
+  const bool withWord = 2 * total.size() + 10 <= static_cast<std::size_t>(kPageNumberColumns);  // "Label m of m"
   const std::string& title = catalog_.sequenceMode ? catalog_.sequence.seqTitle : catalog_.labelTitle;
   for (LabelPage* page = firstPage(); page != nullptr; page = page->next) {
     const int width = page->width;
@@ -109,10 +115,13 @@ void LabelList::refreshLabelTexts() {
     }
 
     std::string number;
-    if (pageCount > 1) number = "Label " + std::to_string(page->number) + " of " + total;
-    // Counts of at most 3 digits fill the 16 columns exactly; longer ones keep their right end.
-    if (number.size() > static_cast<std::size_t>(kPageNumberColumns))
-      number = number.substr(number.size() - static_cast<std::size_t>(kPageNumberColumns));
+    if (pageCount > 1) {
+      // Counts of at most 3 digits fill the 16 columns exactly; a label of
+      // more pages drops the word on every page, so both numbers stay whole
+      // (at most 14 characters).
+      number = std::to_string(page->number) + " of " + total;
+      if (withWord) number.insert(0, "Label ");
+    }
     number.insert(0, static_cast<std::size_t>(kPageNumberColumns) - number.size(), ' ');
     writeAt(page->text[static_cast<std::size_t>(page->headerLines)], width - kPageNumberColumns + 1, number);
   }

@@ -21,6 +21,15 @@ namespace label {
 // comments file.
 inline constexpr std::size_t kLabelPageBytes = 734;
 
+// Widths of the header figure texts: bytes used and bytes free, file count.
+inline constexpr std::size_t kSpaceTextLength = 10;
+inline constexpr std::size_t kFilesTextLength = 6;
+
+// The most pages a label has: the page count is a 16-bit signed number.
+inline constexpr int kMaxLabelPages = 32767;
+inline constexpr std::string_view kTooManyPagesMessage =
+    "A label holds at most 32767 pages: the rest is left out";
+
 // A fresh page (nothing filled in) charged kLabelPageBytes to heap; none,
 // after "Memory is full, operation cannot proceed" (errorShown set), when
 // the heap refuses it.
@@ -63,10 +72,12 @@ class LabelList {
   TextPosition commentEnd;
   TextPosition commentCursor;
 
-  // Header field texts, rebuilt by every composition; empty for an empty catalogue.
-  std::string usedText;   // up to 10 characters
-  std::string freeText;   // up to 10 characters
-  std::string filesText;  // up to 6 characters
+  // Header field texts, rebuilt by every composition; empty for an empty
+  // catalogue. Each holds at most its width (kSpaceTextLength,
+  // kFilesTextLength); the composer cuts longer figures.
+  std::string usedText;
+  std::string freeText;
+  std::string filesText;
 
   LabelPage* firstPage() const { return chain.firstPage(); }
   LabelPage* lastPage() const { return chain.lastPage(); }
@@ -75,7 +86,8 @@ class LabelList {
   // the header templates with the catalogue's fields (or, for a sequence,
   // its date and time), number pageCount + 1. When the heap refuses the page
   // shows "Memory is full, operation cannot proceed" (errorShown set) and
-  // appends nothing. Answers whether the page was appended.
+  // appends nothing; so does a label of kMaxLabelPages already, with
+  // kTooManyPagesMessage. Answers whether the page was appended.
   bool newLabelPage();
   // The first free body line of lastPage; when lastPage is full (or there
   // is no page) appends a page first and answers its first body line.
@@ -85,7 +97,10 @@ class LabelList {
   // Frees every page of chain.
   static void freeLabelList(PageChain& chain) { chain.clear(); }
   // Rewrites line 0 (the title, centred), the volume-label field and the
-  // page-number text of every page; then pageToRedraw := shownPage.
+  // page-number text of every page; then pageToRedraw := shownPage. The
+  // page-number text is "Label n of m" right-aligned in its 16 columns;
+  // on a label of 1000 pages or more every page shows "n of m" instead, so
+  // the numbers stay whole.
   void refreshLabelTexts();
   // False for the first page; otherwise whether every body line is blank.
   bool pageIsBlank(const LabelPage& page) const;

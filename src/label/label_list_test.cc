@@ -142,6 +142,56 @@ TEST_F(LabelListTest, ThreeAndAHalfInchTitleAndPageNumber) {
   EXPECT_EQ(two.text[0], blanks(39));
 }
 
+// The page-number text in the last 16 columns of the last header line:
+// "Label n of m" right-aligned up to 999 pages; on a label of more every
+// page shows "n of m", both numbers whole.
+TEST_F(LabelListTest, PageNumbersOfFourAndFiveDigitsStayWhole) {
+  struct Case {
+    LabelSize size;
+    int number, count;
+    std::string expected;  // the 16 columns
+  };
+  const Case cases[] = {
+      {LabelSize::FiveQuarterInch, 999, 999, "Label 999 of 999"},
+      {LabelSize::FiveQuarterInch, 7, 1000, "       7 of 1000"},
+      {LabelSize::FiveQuarterInch, 1000, 1143, "    1000 of 1143"},
+      {LabelSize::ThreeHalfInch, 229, 1143, "     229 of 1143"},
+      {LabelSize::ThreeHalfInch, 32767, 32767, "  32767 of 32767"},
+  };
+  for (const Case& c : cases) {
+    settings.labelSize = c.size;
+    LabelList::freeLabelList(list.chain);
+    ASSERT_TRUE(list.newLabelPage());
+    list.pageCount = static_cast<std::int16_t>(c.count);
+    list.firstPage()->number = static_cast<std::int16_t>(c.number);
+    list.refreshLabelTexts();
+    const LabelPage& page = *list.firstPage();
+    const std::string& line = page.text[static_cast<std::size_t>(page.headerLines)];
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(page.width));
+    EXPECT_EQ(line.substr(static_cast<std::size_t>(page.width - 16)), c.expected)
+        << c.number << " of " << c.count;
+    EXPECT_EQ(line.substr(0, 6), c.size == LabelSize::ThreeHalfInch ? "FILES:" : "BYTES ");
+  }
+}
+
+// The page count is a 16-bit signed number: a label stops at 32767 pages
+// with a message, as it does when memory runs out.
+TEST_F(LabelListTest, ALabelStopsAt32767PagesWithAMessage) {
+  ASSERT_TRUE(list.newLabelPage());
+  list.pageCount = 32766;
+  ASSERT_TRUE(list.newLabelPage());
+  EXPECT_EQ(list.lastPage()->number, 32767);
+  EXPECT_FALSE(box.errorShown);
+  list.lastPage()->fileLines = 7;
+  keyForNextMessage();
+  EXPECT_EQ(list.nextFreeLine(), -1);
+  EXPECT_TRUE(box.errorShown);
+  EXPECT_EQ(box.lastMessage(), kTooManyPagesMessage);
+  EXPECT_EQ(list.pageCount, 32767);
+  EXPECT_EQ(list.chain.size(), 2u);
+  EXPECT_EQ(list.lastPage()->next, nullptr);
+}
+
 TEST_F(LabelListTest, SequenceRefreshUsesItsTitleAndKeepsTheHeader) {
   disk.sequenceMode = true;
   disk.sequence = {.seqTitle = "BACKUP SET", .seqDate = "Jan. 5, 1989", .seqTime = "9:05", .firstNumber = 7, .lastNumber = 12};

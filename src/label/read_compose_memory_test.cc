@@ -261,5 +261,23 @@ TEST_F(ReadComposeMemoryTest, MemoryRunningOutAtEachAllocationLeavesALabelToPage
   EXPECT_EQ(tp.heap.used(), 0u);
 }
 
+// A 2 GB FAT16 image (a sparse file, 32K clusters) read onto the label:
+// its free bytes, 13 characters with separators, show as their first 10, so
+// the figure ends before the page-number columns.
+TEST_F(ReadComposeMemoryTest, ATwoGigabyteFat16ImageShowsItsFreeBytesCut) {
+  img = temp_.file("big.img");
+  const disktest::ToolRun made = disktest::runShell("truncate -s 2047M " + disktest::shellQuoted(img) + " && mformat -i " +
+                                                    disktest::shellQuoted(img) + " -T 4192256 -h 255 -s 63 -c 64 -v BIG ::");
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  ASSERT_EQ(disktest::parseMdir(disktest::mtools("mdir", img, "-a ::").output).bytesFree, 2146140160);
+  tp.drives.map(1, platform::disk::openDrive(img, tp.clock));
+  EXPECT_TRUE(readDrive().empty());
+  EXPECT_EQ(disk.bytesFree, 2146140160);
+  const LabelPage& page = *list.firstPage();
+  ASSERT_EQ(page.width, 64);
+  EXPECT_EQ(page.text[2], testing::row(64, {{1, "BYTES USED:"}, {13, "0"}, {24, "BYTES FREE:"}, {36, "2,146,140,"}}));
+  EXPECT_EQ(page.text[1].substr(0, 24), "VOLUME LABEL: BIG       ");
+}
+
 }  // namespace
 }  // namespace label

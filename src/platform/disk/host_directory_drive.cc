@@ -142,22 +142,31 @@ void remember(std::map<std::vector<std::string>, Resolved>& resolved, std::map<I
 
 HostDirectoryDrive::HostDirectoryDrive(std::string hostRoot) : root_(std::move(hostRoot)) {}
 
-std::int32_t HostDirectoryDrive::capacity() {
+SpaceFigures clampedSpace(std::uint64_t capacityBytes, std::uint64_t freeBytes) {
+  constexpr auto kLargest = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+  freeBytes = std::min(freeBytes, capacityBytes);
+  const std::uint64_t used = std::min(capacityBytes - freeBytes, kLargest);
+  const std::uint64_t free = std::min(freeBytes, kLargest - used);
+  return {static_cast<std::int32_t>(used + free), static_cast<std::int32_t>(free)};
+}
+
+std::optional<SpaceFigures> HostDirectoryDrive::spaceFigures() {
   struct statvfs figures {};
   if (::statvfs(root_.c_str(), &figures) != 0) {
     failed(dos::kDriveNotReady, errno);
-    return -1;
+    return std::nullopt;
   }
-  return clampedBytes(std::uint64_t{figures.f_blocks} * figures.f_frsize);
+  return clampedSpace(std::uint64_t{figures.f_blocks} * figures.f_frsize, std::uint64_t{figures.f_bavail} * figures.f_frsize);
+}
+
+std::int32_t HostDirectoryDrive::capacity() {
+  const std::optional<SpaceFigures> space = spaceFigures();
+  return space ? space->capacity : -1;
 }
 
 std::int32_t HostDirectoryDrive::freeSpace() {
-  struct statvfs figures {};
-  if (::statvfs(root_.c_str(), &figures) != 0) {
-    failed(dos::kDriveNotReady, errno);
-    return -1;
-  }
-  return clampedBytes(std::uint64_t{figures.f_bavail} * figures.f_frsize);
+  const std::optional<SpaceFigures> space = spaceFigures();
+  return space ? space->free : -1;
 }
 
 void HostDirectoryDrive::reset() {

@@ -55,8 +55,10 @@
 // at every call; only where a listed path leads, and which path each
 // directory is listed under, is kept (until reset), and checked before use.
 // capacity and freeSpace come from the host file system's figures (free: the
-// space an unprivileged user may take), at most 2,147,483,647, -1 when the
-// root cannot be queried. A host directory has no volume label: the find
+// space an unprivileged user may take), each at most 2,147,483,647, -1 when
+// the root cannot be queried; on a file system too large for that they are
+// clamped so that capacity less free still gives the bytes used
+// (clampedSpace). A host directory has no volume label: the find
 // answers 18 and the writes refuse with 5.
 #pragma once
 
@@ -86,6 +88,16 @@ struct Resolved {
 };
 }  // namespace host_directory
 
+// Capacity and free space of a file system as a drive answers them, both
+// at most 2,147,483,647 (C): used := min(real used, C), free := min(real
+// free, C - used), capacity := used + free. Figures that fit stay as they are.
+struct SpaceFigures {
+  std::int32_t capacity;
+  std::int32_t free;
+  friend bool operator==(const SpaceFigures&, const SpaceFigures&) = default;
+};
+SpaceFigures clampedSpace(std::uint64_t capacityBytes, std::uint64_t freeBytes);
+
 class HostDirectoryDrive final : public Drive {
  public:
   explicit HostDirectoryDrive(std::string hostRoot);
@@ -108,6 +120,9 @@ class HostDirectoryDrive final : public Drive {
 
   // Records code, with the host's error number error (0 for none), as the last fault; answers code.
   int failed(int code, int error);
+  // The root's file system figures, clamped; none (the fault recorded) when
+  // it cannot be queried.
+  std::optional<SpaceFigures> spaceFigures();
   // Whether the directory is listed under key: the path it was met under
   // first (key, when it was met under none).
   bool listedUnder(const host_directory::Identity& directory, const Key& key);

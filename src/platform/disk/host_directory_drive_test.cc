@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -415,13 +416,52 @@ TEST_F(HostDirectoryDriveTest, RunningOutOfDescriptorsIsTooManyOpenFiles) {
   EXPECT_EQ(report, "read 4: 4 Too many open files; capacity known");
 }
 
+// The figures of the file system the test directory is on, as df gives
+// them; the bytes used are close to the real ones even when the file system
+// is larger than the figures can hold (other tests write to it meanwhile).
 TEST_F(HostDirectoryDriveTest, SpaceFiguresAreTheFileSystemsClampedToDos) {
-  const testing::ToolRun df = testing::runShell("df -B1 --output=size " + testing::shellQuoted(temp_.path()) + " | tail -1");
+  const testing::ToolRun df =
+      testing::runShell("df -B1 --output=size,avail " + testing::shellQuoted(temp_.path()) + " | tail -1");
   ASSERT_EQ(df.exitCode, 0);
-  const std::uint64_t size = std::stoull(df.output);
-  EXPECT_EQ(drive_.capacity(), static_cast<std::int32_t>(std::min<std::uint64_t>(size, 2147483647)));
-  EXPECT_GE(drive_.freeSpace(), 0);
-  EXPECT_LE(drive_.freeSpace(), drive_.capacity());
+  std::istringstream figures(df.output);
+  std::uint64_t size = 0;
+  std::uint64_t avail = 0;
+  ASSERT_TRUE(figures >> size >> avail);
+  constexpr std::uint64_t kLargest = 2147483647;
+  const std::int64_t capacity = drive_.capacity();
+  const std::int64_t free = drive_.freeSpace();
+  EXPECT_GE(free, 0);
+  EXPECT_LE(free, capacity);
+  if (size <= kLargest) {
+    EXPECT_EQ(capacity, static_cast<std::int64_t>(size));
+  }
+  const auto used = static_cast<std::int64_t>(std::min(size - avail, kLargest));
+  EXPECT_NEAR(static_cast<double>(capacity - free), static_cast<double>(used), 64.0 * 1024 * 1024);
+}
+
+// Used stays right while both figures fit in 2,147,483,647 (C): used is
+// the real one up to C, free what is left of C after it.
+TEST(ClampedSpaceTest, KeepsTheBytesUsed) {
+  constexpr std::uint64_t kGiB = 1024ull * 1024 * 1024;
+  constexpr std::int32_t kC = 2147483647;
+  struct Case {
+    std::uint64_t capacity, free;
+    SpaceFigures expected;
+  };
+  const Case cases[] = {
+      {1457664, 1024, {1457664, 1024}},                                  // a diskette: unchanged
+      {kC, 0, {kC, 0}},                                                  // exactly the largest
+      {100 * kGiB, 99 * kGiB, {kC, kC - static_cast<std::int32_t>(kGiB)}},  // 1 GiB used on a large disk
+      {100 * kGiB, 1 * kGiB, {kC, 0}},                                   // more used than C: nothing free
+      {3 * kGiB, 2 * kGiB, {kC, kC - static_cast<std::int32_t>(kGiB)}},
+      {100 * kGiB, 100 * kGiB, {kC, kC}},                                // nothing used
+      {kC + 1ull, 1, {kC, 0}},                                           // just past C, all but a byte used
+  };
+  for (const Case& c : cases) {
+    const SpaceFigures got = clampedSpace(c.capacity, c.free);
+    EXPECT_EQ(got, c.expected) << c.capacity << " " << c.free;
+    EXPECT_EQ(static_cast<std::uint64_t>(got.capacity - got.free), std::min<std::uint64_t>(c.capacity - c.free, kC));
+  }
 }
 
 TEST_F(HostDirectoryDriveTest, HasNoVolumeLabel) {
