@@ -4,6 +4,7 @@
 #include <string>
 
 #include "label/comments_format.h"
+#include "platform/dos_codes.h"
 #include "platform/text_routines.h"
 #include "ui/key_codes.h"
 #include "ui/key_set.h"
@@ -127,8 +128,15 @@ bool CommentsFile::readChain(platform::DosFile& file, PageChain& chain) {
     std::unique_ptr<LabelPage> page = allocateLabelPage(heap_, messageBox_);
     if (page == nullptr) return false;
     comments_format::Record record{};
-    dos_.readRecord(file, record);
+    const std::size_t got = dos_.readBytes(file, record);
     if (messageBox_.checkIoResult()) return false;
+    // A device or pipe tells its end only by a read that brings nothing, so
+    // an empty read at a record's start is the end of the file.
+    if (got == 0) break;
+    if (got < record.size()) {
+      messageBox_.showIoError(platform::dos::kReadError);
+      return false;
+    }
     if (!comments_format::decodePage(record, chain.lastPage(), *page)) {
       messageBox_.showMessage(kInvalidDataMessage);
       return false;

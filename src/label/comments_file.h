@@ -95,7 +95,8 @@ class CommentsFile {
   // check ("Invalid data in file"), the file places comments otherwise than
   // the current label ("File format incompatible with current format"), a
   // page cannot be had ("Memory is full, operation cannot proceed"), or the
-  // file is empty (no message). The chain read is always freed.
+  // file is empty, as a device that reads nothing such as /dev/null is (no
+  // message). The chain read is always freed.
   void restoreComments();
   // restoreComments's work on a file already open for reading, for a run
   // that names the file itself (qlb label and IMAGE.cmt); the file is closed.

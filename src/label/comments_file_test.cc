@@ -449,8 +449,9 @@ TEST_F(CommentsFileTest, FilesRefusedWholeLeaveTheLabelUnchanged) {
       {"a directory", "D:\\SUB", [](const auto& d) { std::filesystem::create_directory(d.file("SUB")); },
        {"File access denied"}, true},
       {"a device of zeros", "/dev/zero", [](const auto&) {}, {"Invalid data in file"}, false},
-      // A device tells its end only by a read that comes back short.
-      {"a device that is always empty", "/dev/null", [](const auto&) {}, {"Disk read error"}, false},
+      // A device tells its end only by a read that brings nothing: an empty
+      // file, restoring nothing and saying nothing.
+      {"a device that is always empty", "/dev/null", [](const auto&) {}, {}, false},
   };
   comment(4, "kept comment");
   const LabelSnapshot before = snapshot();

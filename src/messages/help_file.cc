@@ -11,17 +11,19 @@ bool HelpFileReader::damaged() {
   return false;
 }
 
-bool HelpFileReader::open(std::string_view name) {
+bool HelpFileReader::open(std::string_view name, Count use) {
   file_ = dos_.openForReading(name);
   if (messageBox_.checkIoResult()) return false;
   blockStart_ = kNoBlock;
   blockBytes_ = 0;
   entryCount_ = 0;
+  countUsed_ = use == Count::Used;
   position_ = 0;
   end_ = 0;
   std::array<std::uint8_t, 2> count{};
   if (!readAt(help::kEntryCountOffset, count)) return false;
   entryCount_ = help::decodeU16(count);
+  if (!countUsed_) return true;
   // With no entry there is no page to show; and every entry's two offsets
   // must lie in the file, so a count the table cannot hold is damage found
   // here rather than at some later page.
@@ -37,14 +39,14 @@ bool HelpFileReader::close() {
 }
 
 bool HelpFileReader::seekEntry(std::uint32_t n) {
-  if (n >= entryCount_) return damaged();
+  if (countUsed_ && n >= entryCount_) return damaged();
   std::array<std::uint8_t, 8> offsets{};
   if (!readAt(help::entryOffsetPosition(n), offsets)) return false;
   const std::uint64_t start = help::decodeU32(std::span<const std::uint8_t, 4>(offsets.data(), 4));
   const std::uint64_t end = help::decodeU32(std::span<const std::uint8_t, 4>(offsets.data() + 4, 4));
-  if (start < help::offsetTableEnd(entryCount_) || end < start) return damaged();
-  // The entry's last byte must be in the file (end > start > 0 here, or the
-  // empty entry's start, which the table check above has bounded).
+  if ((countUsed_ && start < help::offsetTableEnd(entryCount_)) || end < start) return damaged();
+  // The entry's last byte must be in the file (end > start here). An empty
+  // entry reads nothing, wherever it stands.
   if (end > start) {
     std::span<const std::uint8_t> last;
     if (!available(end - 1, last)) return false;

@@ -26,10 +26,17 @@ class HelpFileReader {
 
   static constexpr std::string_view kBadFileMessage = "Bad help or instructions file";
 
+  // How a file's entry count is used. The instructions file's pages are its
+  // entries 0 to count - 1. The help file's count is read but not used: its
+  // index names the entries it has, and an entry is damaged only when its
+  // offsets or its text lie past the end of the file.
+  enum class Count { Used, Ignored };
+
   // Opens name for reading, marks the buffer empty and reads the entry count
-  // at offset 8. Damage: a file too short for the count, a count of 0, or
-  // an offset table for the count that does not fit in the file.
-  bool open(std::string_view name);
+  // at offset 8. Damage: a file too short for the count; and when the count
+  // is used, a count of 0 or an offset table for it that does not fit in the
+  // file.
+  bool open(std::string_view name, Count count);
   bool isOpen() const { return file_.isOpen(); }
   // Closes the file when it is open; true when nothing failed.
   bool close();
@@ -40,8 +47,9 @@ class HelpFileReader {
   std::uint32_t entryCount() const { return entryCount_; }
 
   // Makes entry n current: reads its two offsets and moves to its start.
-  // Damage: n not below the entry count, a start inside the header or the
-  // offset table, an end below the start, an end past the end of the file.
+  // Damage: offsets past the end of the file, an end below the start, an end
+  // past the end of the file; and when the count is used, n not below it or
+  // a start inside the header or the offset table.
   bool seekEntry(std::uint32_t n);
   // True when the current entry has no more bytes.
   bool atEntryEnd() const { return position_ >= end_; }
@@ -70,6 +78,7 @@ class HelpFileReader {
   std::uint64_t blockStart_ = kNoBlock;
   std::size_t blockBytes_ = 0;
   std::uint32_t entryCount_ = 0;
+  bool countUsed_ = true;
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
 };

@@ -143,7 +143,7 @@ void HelpViewer::run(std::string_view topic) {
 
 // The first index line that begins with the topic and a blank decides.
 HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
-  if (!reader_.open(helpFileName_)) return Lookup::Failed;
+  if (!reader_.open(helpFileName_, HelpFileReader::Count::Ignored)) return Lookup::Failed;
   if (!reader_.seekEntry(0)) return Lookup::Failed;
   std::string line;
   while (!reader_.atEntryEnd()) {
@@ -156,12 +156,8 @@ HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
       case help::IndexLine::Unusable:
         return Lookup::NotFound;
       case help::IndexLine::Pages:
-        // A range past the file's entries is a damaged file, found here
-        // rather than after paging to it.
-        if (last >= reader_.entryCount()) {
-          messageBox_.showMessage(kBadFileMessage);
-          return Lookup::Failed;
-        }
+        // The help file's entry count is not used: an entry the file lacks
+        // is found damaged when it is shown.
         mode_ = Mode::Help;
         first_ = first;
         last_ = last;
@@ -175,7 +171,7 @@ HelpViewer::Lookup HelpViewer::lookUp(std::string_view topic) {
 // Reached when the index has no usable line for the topic, and by F1 in help.
 bool HelpViewer::openInstructions() {
   if (!reader_.close()) return false;
-  if (!reader_.open(instructionsFileName_)) return false;
+  if (!reader_.open(instructionsFileName_, HelpFileReader::Count::Used)) return false;
   mode_ = Mode::Instructions;
   first_ = 0;
   last_ = reader_.entryCount() - 1;  // open refuses a count of 0

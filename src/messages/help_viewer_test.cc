@@ -292,14 +292,13 @@ std::vector<BadCase> badCases() {
   return {
       {"empty file", "", std::nullopt, "RCom", {}},
       {"too short for the count", std::string(9, '\0'), std::nullopt, "RCom", {}},
-      {"no entries", image(0, {16}, ""), std::nullopt, "RCom", {}},
-      {"a count the table cannot hold", image(200, {24, 31, 48}, index + entry), std::nullopt, "RCom", {}},
+      {"no entries, no index", image(0, {16}, ""), std::nullopt, "RCom", {}},
       {"the index starts past the end", image(2, {900, 907, 924}, index + entry), std::nullopt, "RCom", {}},
       {"the index ends past the end", image(2, {24, 31000, 31017}, index + entry), std::nullopt, "RCom", {}},
-      {"the index starts inside the table", image(2, {12, 31, 48}, index + entry), std::nullopt, "RCom", {}},
       {"decreasing offsets", image(2, {24, 31, 30}, index + entry), std::nullopt, "RCom", {}},
       {"an entry past the end", image(2, {24, 31, 4000}, index + entry), std::nullopt, "RCom", {}},
-      {"an index naming entries the file lacks", fileOf({"RCom 1 2\n", entry}), std::nullopt, "RCom", {}},
+      // Entry 2's offsets are the table's last and the index's first four bytes.
+      {"an index naming entries the file lacks", fileOf({"RCom 1 2\n", entry}), std::nullopt, "RCom", {ui::kPgDn}},
       {"an index naming entry 32767 in hex", fileOf({"RCom $7FFF\n", entry}), std::nullopt, "RCom", {}},
       {"a damaged second page", image(3, {28, 37, 54, 9000}, "RCom 1 2\n" + entry), std::nullopt, "RCom",
        {ui::kPgDn}},
@@ -307,7 +306,30 @@ std::vector<BadCase> badCases() {
        "Nope", {}},
       {"damaged instructions after F1", fileOf({index, entry}), image(1, {16, 5000}, "x\n"), "RCom", {ui::kF1}},
       {"instructions with no pages", fileOf({index, entry}), image(0, {16}, ""), "Nope", {}},
+      {"instructions whose count the table cannot hold", fileOf({index, entry}), image(200, {24, 31, 48}, index + entry),
+       "Nope", {}},
+      {"instructions whose page 0 starts inside the table", fileOf({index, entry}), image(2, {12, 31, 48}, index + entry),
+       "Nope", {}},
   };
+}
+
+// The help file's entry count is read but not used: its index and offsets
+// alone say where the pages are, whatever the count holds.
+TEST_F(HelpViewerTest, TheHelpFileCountIsNotUsed) {
+  const std::string sound = fileOf(kHelpEntries);
+  for (int count : {0, 1, 2, 200}) {
+    SCOPED_TRACE(count);
+    std::string help = sound;
+    help.replace(8, 2, le16(static_cast<std::uint16_t>(count)));
+    dir.write("qlb.hlp", help);
+    EXPECT_TRUE(sameCells(shownAfter("RCom", {}).cells,
+                          page({"Main screen help", "second line"}, {kF1Text, kEscText})));
+    EXPECT_TRUE(sameCells(shownAfter("PErr", {ui::kPgDn}).cells,
+                          page({"Printer error page two"}, {kF1Text, kPgUpText, kEscText})));
+    EXPECT_TRUE(sameCells(shownAfter("Span", {ui::kPgDn}).cells,
+                          page({"Printer error", "page one"}, {kF1Text, kPgUpText, kPgDnText, kEscText})));
+    EXPECT_FALSE(box.errorShown);
+  }
 }
 
 TEST_F(HelpViewerTest, DamagedFilesShowTheMessageAndLeave) {
