@@ -125,6 +125,7 @@ std::uint8_t SerialPort::send(std::uint8_t byte) {
   if (!ensureOpen()) return line_status::kTimeOut | line_status::kTransmitterEmpty;
   if (writeByte(line_.get(), byte, kByteWaitMs) != 0)
     return static_cast<std::uint8_t>(lineStatus() | line_status::kTimeOut);
+  dropped_ = false;  // the job started again after the drop
   return static_cast<std::uint8_t>(lineStatus() & ~line_status::kTimeOut);
 }
 
@@ -139,7 +140,9 @@ std::uint8_t SerialPort::print(std::uint8_t byte) {
   if (!ensureOpen()) return printer_status::kFailed;
   const int error = writeByte(line_.get(), byte, kByteWaitMs);
   if (error == EAGAIN) return printer_status::kNotTaken;
-  return error == 0 ? printer_status::kReady : printer_status::kFailed;
+  if (error != 0) return printer_status::kFailed;
+  dropped_ = false;
+  return printer_status::kReady;
 }
 
 }  // namespace platform::ports

@@ -80,7 +80,7 @@ class SerialPort final : public PrinterPort {
   bool countersKnown_ = false;
   serial_icounter_struct counters_{};
   std::uint8_t pendingErrors_ = 0;
-  bool dropped_ = false;  // queued output of this job was thrown away
+  bool dropped_ = false;  // queued output was thrown away and nothing sent since
 };
 
 }  // namespace platform::ports

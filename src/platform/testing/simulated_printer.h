@@ -60,7 +60,8 @@ class SimulatedPrinter final : public PrinterPort {
   // XOFF after the tenth byte, run out of paper after the twentieth).
   void onByte(std::function<void(std::size_t count, std::uint8_t byte)> reaction) { onByte_ = std::move(reaction); }
 
-  // What endJob answers (true at first; false once pending output was dropped).
+  // What endJob answers (true at first; false when pending output was
+  // dropped and nothing was printed since).
   void setJobResult(bool result) { jobResult_ = result; }
   // At the end of the next job the printer is still taking its output for
   // milliseconds of virtual time, counted from the first handingOver().
