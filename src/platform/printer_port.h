@@ -67,6 +67,16 @@ class PrinterPort {
   // cleanly, the command read it all and exited with 0, the serial line
   // sent it all). Without a job, true.
   virtual bool endJob() = 0;
+  // After the job's last byte, before endJob: true while the port is still
+  // handing over what the job sent (a command still running, a serial line
+  // still sending its queue). The engine asks again and again while it
+  // shows that it waits and reads the keyboard; false when nothing is left
+  // to wait for.
+  virtual bool handingOver() { return false; }
+  // The user gave up on what is still being handed over: the port drops it
+  // (ends the command, throws the line's queue away). endJob then answers
+  // false; the next byte starts afresh.
+  virtual void dropPending() {}
   // The job is about to send the first byte of a new label. Only a port
   // that lays labels out (the renderer of .pdf and .png targets) needs to
   // know where each begins, as the bytes alone cannot always tell; the

@@ -117,7 +117,10 @@ void LabelPrinter::printAllLabels() {
       completed = printSequence(*first);
     else
       completed = printPages();
-    if (completed) break;
+    // The port may still be handing the job over; the user can stop that
+    // or start again at a number as after a failed byte.
+    if (completed) engine_.finishJob();
+    if (completed && !state.failed()) break;
     // The dialog was answered with Esc (resumeNumber 0) or a number.
     state.printError = PrintErrorKind::None;
     if (state.resumeNumber == 0) break;
@@ -132,6 +135,7 @@ void LabelPrinter::printSingleLabel(const label::LabelPage& page) {
     state.highestNumber = 1;
     engine_.initPrinter();
     printLabel(page);
+    engine_.finishJob();
   } while (state.failed() && state.resumeNumber != 0);
 }
 

@@ -258,6 +258,21 @@ TEST(PrintAllLabels, AFailureInLabelTwoAndTheAnswer) {
   }
 }
 
+// The port still hands the job over after the last label; Esc there and
+// a number start the job again at that label, as after a failed byte.
+TEST(PrintAllLabels, ANumberInTheWaitAtTheEndStartsAgainThere) {
+  FourLabels f;
+  f.printer(1).handOverFor(600'000);
+  f.typeAt(5000, ui::kEsc);
+  f.typeAt(5010, ui::charKey('3'));
+  f.typeAt(5020, ui::kEnter);
+  f.jobs.printAllLabels();
+  EXPECT_EQ(printedNumbers(f.output(), 4), (std::vector<int>{1, 2, 3, 4, 3, 4}));
+  EXPECT_EQ(f.printer(1).drops(), 1);
+  EXPECT_EQ(f.printer(1).jobsEnded(), 1);
+  EXPECT_LT(f.tp.clock.elapsedMs(), 600'000u);
+}
+
 TEST(PrintAllLabels, EscStopsTheJob) {
   FourLabels f;
   f.printer(1).onByte([&](std::size_t count, std::uint8_t) {

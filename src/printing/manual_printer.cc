@@ -53,6 +53,7 @@ void ManualPrinter::printManual() {
         ++page;
       }
     }
+    if (!readFailed) engine_.finishJob();
   } while (!readFailed && state.failed() && state.resumeNumber > 0);
 
   // An error of the close is shown too.

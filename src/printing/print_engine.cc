@@ -112,6 +112,8 @@ void PrintEngine::removeWindow() {
 
 void PrintEngine::openPrintWindow() {
   jobPort_ = static_cast<int>(settings_.port);
+  finished_ = false;
+  userStopped_ = false;
   port().startJob();
   showWindow();
 }
@@ -121,13 +123,45 @@ void PrintEngine::markLabelStart() {
 }
 
 void PrintEngine::closePrintWindow() {
+  if (jobPort_ != 0) {
+    if (userStopped_)
+      port().dropPending();
+    else if (!finished_ && !state_.failed())
+      finishJob();
+    // Here a number cannot start the job again: it stops it, as Esc does.
+    if (state_.failed() && !finished_) userStopped_ = true;
+  }
   removeWindow();
   if (jobPort_ == 0) return;
   const bool allSent = port().endJob();
   jobPort_ = 0;
   // A spooler command that failed after taking the bytes is known only now;
-  // the user must not take the job for printed.
-  if (!allSent) messageBox_.showMessage(printErrorText(PrintErrorKind::Failed));
+  // the user must not take the job for printed. A job the user stopped is
+  // known to be cut short: the dialog said so already.
+  if (!allSent && !userStopped_) messageBox_.showMessage(printErrorText(PrintErrorKind::Failed));
+}
+
+void PrintEngine::finishJob() {
+  if (jobPort_ == 0 || state_.failed()) return;
+  finished_ = true;
+  WaitState wait;
+  for (;;) {
+    if (pollKeyboard()) {
+      if (!port().handingOver()) break;
+      keepWaiting(wait);
+      clock_.sleep(kWaitPollMs);
+      continue;
+    }
+    showPrinterError();
+    if (state_.failed()) {
+      port().dropPending();
+      // A number starts the job again, which finishes again.
+      finished_ = false;
+      return;
+    }
+    wait = WaitState{};
+  }
+  stopWaiting(wait);
 }
 
 // Initialisation -----------------------------------------------------------
@@ -300,6 +334,7 @@ void PrintEngine::showPrinterError() {
     }
     if (key == ui::kEsc) {
       state_.resumeNumber = 0;
+      userStopped_ = true;
       break;
     }
     if (key == ui::kF10) {

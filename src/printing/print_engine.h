@@ -84,10 +84,21 @@ class PrintEngine {
   // the print window over the screen cells it saves. When the heap cannot
   // take those cells the window is not shown and printing goes on without it.
   void openPrintWindow();
-  // The end of the job: removes the window (putting the saved cells back)
-  // and ends the job on its port. When the port reports that not all the
-  // job's output went through, shows "Printer error" (errorShown set).
+  // The end of the job: waits as finishJob does unless the job has already
+  // finished or the user stopped it (then what the port still holds is
+  // dropped), removes the window (putting the saved cells back) and ends
+  // the job on its port. When the port reports that not all the job's
+  // output went through, shows "Printer error" (errorShown set), unless the
+  // user stopped the job in the error dialog and so knows already.
   void closePrintWindow();
+  // After the job's last byte: waits while the port is still handing the
+  // job over (a command still running, a serial line still sending), as
+  // sendByte waits for a busy printer: "Waiting for printer" after a
+  // second, keys read, Esc opening the error dialog. F10 there waits on;
+  // Esc or a number drops what the port holds, with printError set as
+  // after a failed byte (resumeNumber says which). Nothing once printError
+  // is set or outside a job.
+  void finishJob();
 
   // Initialises the printer once: on a parallel port resets the printer and
   // then waits "Initialize delay" seconds (the whole value, up to 255); on a
@@ -153,6 +164,8 @@ class PrintEngine {
   platform::SavedWindow saved_;
   bool windowShown_ = false;
   int jobPort_ = 0;  // the port number a job started on; 0 outside a job
+  bool finished_ = false;     // finishJob has run for this job
+  bool userStopped_ = false;  // the error dialog was answered with Esc in this job
   std::unique_ptr<platform::PrinterPort> absent_;  // answers for an unmapped port
 };
 

@@ -26,6 +26,11 @@ class WatchedPort final : public platform::PrinterPort {
   WatchedPort(SimulatedPrinter& printer, const platform::Screen& screen) : printer_(printer), screen_(screen) {}
   void startJob() override { printer_.startJob(); }
   bool endJob() override { return printer_.endJob(); }
+  bool handingOver() override {
+    look();
+    return printer_.handingOver();
+  }
+  void dropPending() override { printer_.dropPending(); }
   std::uint8_t status() override {
     look();
     return printer_.status();
@@ -356,6 +361,67 @@ TEST(Serial, LineErrorsAndSendTimeOutArePrinterErrors) {
     EXPECT_EQ(f.state.printError, PrintErrorKind::Failed);
     EXPECT_EQ(f.printer(4).outputText(), "");
   }
+}
+
+// -- The end of a job ----------------------------------------------------------------
+
+TEST(EndOfJob, APortStillHandingTheJobOverIsWaitedForWithTheIndicator) {
+  WatchedEngine f;
+  f.simulated.handOverFor(4000);
+  f.engine.openPrintWindow();
+  f.engine.sendText("AB");
+  const std::uint64_t sent = f.tp.clock.elapsedMs();
+  f.engine.closePrintWindow();
+  EXPECT_GE(f.tp.clock.elapsedMs() - sent, 4000u);
+  EXPECT_TRUE(f.watched->sawIndicator());
+  EXPECT_TRUE(f.watched->sawBlinking());
+  EXPECT_EQ(f.simulated.drops(), 0);
+  EXPECT_EQ(f.simulated.jobsEnded(), 1);
+  EXPECT_FALSE(f.box.errorShown);
+}
+
+// Esc while the port hands the job over opens the dialog on "Escape
+// pressed"; F10 waits on, Esc drops what is left and ends the job without
+// a second box for what the user has just answered.
+TEST(EndOfJob, EscOpensTheDialogF10WaitsOnEscDrops) {
+  struct Case {
+    std::uint16_t answer;
+    int drops;
+  };
+  for (const Case c : {Case{ui::kF10, 0}, Case{ui::kEsc, 1}}) {
+    EngineFixture f;
+    f.printer().handOverFor(60'000);
+    f.typeAt(2000, ui::kEsc);
+    f.typeAt(2010, ui::kF1);
+    f.typeAt(2020, c.answer);
+    f.typeAt(70'000, ui::kEnter);  // for a box, should one come
+    f.engine.openPrintWindow();
+    f.engine.sendText("AB");
+    f.engine.closePrintWindow();
+    ASSERT_EQ(f.help.windows.size(), 1u);
+    EXPECT_EQ(f.help.windows[0][1].substr(2, 14), "Escape pressed");
+    EXPECT_EQ(f.printer().drops(), c.drops);
+    EXPECT_EQ(f.printer().outputText(), "AB");
+    EXPECT_FALSE(f.box.errorShown);
+    if (c.drops == 0) {
+      EXPECT_GE(f.tp.clock.elapsedMs(), 60'000u);
+    } else {
+      EXPECT_LT(f.tp.clock.elapsedMs(), 60'000u);
+    }
+  }
+}
+
+TEST(EndOfJob, AFailureTheUserStoppedIsNotReportedTwice) {
+  EngineFixture f;
+  f.printer().setStatus(0x98);
+  f.printer().setJobResult(false);
+  f.typeAt(10, ui::kEsc);
+  f.typeAt(20, ui::kEnter);  // for a second box, should one come
+  f.engine.openPrintWindow();
+  f.engine.sendText("AB");
+  EXPECT_EQ(f.state.printError, PrintErrorKind::Failed);
+  f.engine.closePrintWindow();
+  EXPECT_FALSE(f.box.errorShown);
 }
 
 // -- Initialisation ---------------------------------------------------------------

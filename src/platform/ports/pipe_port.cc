@@ -16,13 +16,15 @@ namespace platform::ports {
 namespace {
 
 constexpr int kByteWaitMs = 1000;
-constexpr std::int64_t kEndWaitMs = 30'000;
 constexpr std::int64_t kStopWaitMs = 2'000;
+constexpr std::int64_t kLeaveWaitMs = 500;
 
 }  // namespace
 
 PipePort::~PipePort() {
-  if (inJob_ || child_ > 0) endJob();
+  if (child_ <= 0) return;
+  closeInput();
+  waitUntil(steadyMs() + kLeaveWaitMs);
 }
 
 void PipePort::startJob() {
@@ -70,6 +72,9 @@ void PipePort::start() {
   child_ = child;
   exited_ = false;
   exitStatus_ = 0;
+  endedEarly_ = false;
+  retry_ = false;
+  dropped_ = false;
   input_ = std::move(writeEnd);
   unread_ = std::move(readEnd);
 }
@@ -94,21 +99,30 @@ bool PipePort::waitUntil(std::int64_t deadlineMs) {
   return true;
 }
 
-bool PipePort::endJob() {
-  const bool hadJob = inJob_;
-  inJob_ = false;
-  if (child_ <= 0) {
-    // Not started (or started outside a job and never run): a job whose
-    // command could not be started did not go through.
-    input_.reset();
-    unread_.reset();
-    return !hadJob;
-  }
-  // Gone before its input ended: it did not take the whole job, however
-  // it exited.
-  const bool early = !running();
+void PipePort::closeInput() {
+  if (!input_.open()) return;
+  endedEarly_ = !running();
   input_.reset();
-  if (!waitUntil(steadyMs() + kEndWaitMs)) {
+}
+
+void PipePort::forget() {
+  input_.reset();
+  unread_.reset();
+  child_ = -1;
+}
+
+bool PipePort::handingOver() {
+  if (child_ <= 0) return false;
+  closeInput();
+  return running();
+}
+
+void PipePort::dropPending() {
+  if (child_ <= 0) return;
+  closeInput();
+  retry_ = true;
+  if (running()) {
+    dropped_ = true;
     ::kill(-child_, SIGTERM);
     if (!waitUntil(steadyMs() + kStopWaitMs)) {
       ::kill(-child_, SIGKILL);
@@ -119,28 +133,55 @@ bool PipePort::endJob() {
       exitStatus_ = status;
     }
   }
+}
+
+bool PipePort::endJob() {
+  const bool hadJob = inJob_;
+  inJob_ = false;
+  const bool dropped = dropped_;
+  dropped_ = false;
+  retry_ = false;
+  if (child_ <= 0) {
+    // Not started (or started outside a job and never run): a job whose
+    // command could not be started did not go through.
+    forget();
+    return !hadJob;
+  }
+  // Gone before its input ended: it did not take the whole job, however
+  // it exited.
+  closeInput();
+  while (running()) sleepMs(5);
   int left = 0;
   if (::ioctl(unread_.get(), FIONREAD, &left) != 0) left = 0;
-  unread_.reset();
-  child_ = -1;
-  return !early && left == 0 && exitStatus_ != -1 && WIFEXITED(exitStatus_) && WEXITSTATUS(exitStatus_) == 0;
+  forget();
+  return !dropped && !endedEarly_ && left == 0 && exitStatus_ != -1 && WIFEXITED(exitStatus_) &&
+         WEXITSTATUS(exitStatus_) == 0;
+}
+
+bool PipePort::ready() {
+  if (child_ > 0 && retry_ && !running()) forget();
+  if (child_ <= 0) start();
+  return running() && input_.open();
+}
+
+std::uint8_t PipePort::failed() {
+  retry_ = true;
+  return printer_status::kFailed;
 }
 
 std::uint8_t PipePort::status() {
-  if (child_ <= 0) start();
-  if (!running()) return printer_status::kFailed;
+  if (!ready()) return failed();
   const short events = pollNow(input_.get(), POLLOUT);
-  if ((events & (POLLERR | POLLNVAL)) != 0) return printer_status::kFailed;
+  if ((events & (POLLERR | POLLNVAL)) != 0) return failed();
   return (events & POLLOUT) != 0 ? printer_status::kReady : printer_status::kBusy;
 }
 
 std::uint8_t PipePort::print(std::uint8_t byte) {
-  if (child_ <= 0) start();
-  if (!running()) return printer_status::kFailed;
+  if (!ready()) return failed();
   const int error = writeByte(input_.get(), byte, kByteWaitMs);
   if (error == 0) return printer_status::kReady;
-  if (error == EAGAIN) return running() ? printer_status::kNotTaken : printer_status::kFailed;
-  return printer_status::kFailed;
+  if (error == EAGAIN && running()) return printer_status::kNotTaken;
+  return failed();
 }
 
 }  // namespace platform::ports

@@ -108,9 +108,40 @@ TEST_F(PipePortTest, ACommandThatEndsBeforeTheJobIsAPrinterError) {
     port.startJob();
     port.print('A');
     EXPECT_EQ(statusOnceSettled(port), 0x98) << c.what;
-    EXPECT_EQ(port.print('B'), 0x98) << c.what;
     EXPECT_FALSE(port.endJob()) << c.what;
   }
+}
+
+// After a reported failure the next call is a retry: a new command.
+TEST_F(PipePortTest, ARetryAfterTheCommandHasExitedStartsItAgain) {
+  const std::string starts = temp.file("starts");
+  PipePort port("echo started >> '" + starts + "'; exit 1");
+  port.startJob();
+  EXPECT_EQ(statusOnceSettled(port), 0x98);
+  EXPECT_EQ(statusOnceSettled(port), 0x98);
+  EXPECT_FALSE(port.endJob());
+  EXPECT_EQ(contentOf(starts), "started\nstarted\n");
+}
+
+// The end of the job waits for the command as long as it runs; ending it
+// on purpose (the user gave up) says the job did not go through.
+TEST_F(PipePortTest, TheHandOverLastsAsLongAsTheCommandRuns) {
+  const std::string out = temp.file("out");
+  PipePort port("sleep 0.5; cat > '" + out + "'");
+  port.startJob();
+  ASSERT_TRUE(printAll(port, "label"));
+  EXPECT_TRUE(port.handingOver());
+  while (port.handingOver()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(port.endJob());
+  EXPECT_EQ(contentOf(out), "label");
+
+  PipePort endless("cat > /dev/null; sleep 100");
+  endless.startJob();
+  ASSERT_TRUE(printAll(endless, "label"));
+  EXPECT_TRUE(endless.handingOver());
+  endless.dropPending();
+  EXPECT_FALSE(endless.handingOver());
+  EXPECT_FALSE(endless.endJob());
 }
 
 TEST_F(PipePortTest, TheEndOfTheJobSaysWhetherTheCommandTookItAll) {

@@ -10,7 +10,6 @@ namespace platform::ports {
 namespace {
 
 constexpr int kByteWaitMs = 1000;
-constexpr std::int64_t kDrainWaitMs = 5000;
 
 termios jobModes(const termios& saved, SerialPort::Use use) {
   termios modes = saved;
@@ -23,10 +22,14 @@ termios jobModes(const termios& saved, SerialPort::Use use) {
   return modes;
 }
 
+// The driver's output queue is empty, as far as it tells (a pseudo-terminal
+// always answers 0: what it took is with the reader already).
 bool queueEmpty(int fd) {
   int queued = 0;
   return ::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0;
 }
+
+constexpr short kLineGone = POLLHUP | POLLERR | POLLNVAL;
 
 }  // namespace
 
@@ -53,18 +56,27 @@ bool SerialPort::ensureOpen() {
 
 void SerialPort::startJob() { ensureOpen(); }
 
+bool SerialPort::handingOver() {
+  if (!line_.open()) return false;
+  if ((pollNow(line_.get(), POLLOUT) & kLineGone) != 0) return false;
+  return !queueEmpty(line_.get());
+}
+
+void SerialPort::dropPending() {
+  if (!line_.open()) return;
+  if (!queueEmpty(line_.get())) dropped_ = true;
+  ::tcflush(line_.get(), TCOFLUSH);
+}
+
 bool SerialPort::endJob() {
+  const bool dropped = dropped_;
+  dropped_ = false;
   if (!line_.open()) return true;
-  const std::int64_t deadline = steadyMs() + kDrainWaitMs;
-  bool drained = queueEmpty(line_.get());
-  while (!drained && steadyMs() < deadline) {
-    sleepMs(10);
-    drained = queueEmpty(line_.get());
-  }
+  const bool drained = queueEmpty(line_.get());
   if (!drained) ::tcflush(line_.get(), TCOFLUSH);
   guard_.release();
   const bool closed = line_.reset() == 0;
-  return drained && closed;
+  return drained && !dropped && closed;
 }
 
 std::uint8_t SerialPort::errorBits() {
@@ -80,13 +92,17 @@ std::uint8_t SerialPort::errorBits() {
   return pendingErrors_;
 }
 
+// A line that cannot be opened or has hung up answers the time-out bit
+// with an empty transmitter: the send that follows fails ("Printer error")
+// instead of waiting for a transmitter that never empties.
 std::uint8_t SerialPort::lineStatus() {
-  if (!ensureOpen()) return line_status::kTimeOut;
+  constexpr std::uint8_t kGone = line_status::kTimeOut | line_status::kTransmitterEmpty;
+  if (!ensureOpen()) return kGone;
   std::uint8_t status = errorBits();
-  const short events = pollNow(line_.get(), POLLIN);
+  const short events = pollNow(line_.get(), POLLIN | POLLOUT);
   if ((events & POLLIN) != 0) status |= line_status::kDataReady;
-  if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) status |= line_status::kTimeOut;
-  if (queueEmpty(line_.get())) status |= line_status::kTransmitterEmpty;
+  if ((events & kLineGone) != 0) return static_cast<std::uint8_t>(status | kGone);
+  if ((events & POLLOUT) != 0 && queueEmpty(line_.get())) status |= line_status::kTransmitterEmpty;
   return status;
 }
 
@@ -106,16 +122,17 @@ std::uint8_t SerialPort::receive(std::uint8_t& character) {
 }
 
 std::uint8_t SerialPort::send(std::uint8_t byte) {
-  if (!ensureOpen()) return line_status::kTimeOut;
+  if (!ensureOpen()) return line_status::kTimeOut | line_status::kTransmitterEmpty;
   if (writeByte(line_.get(), byte, kByteWaitMs) != 0)
     return static_cast<std::uint8_t>(lineStatus() | line_status::kTimeOut);
+  dropped_ = false;  // the job started again after the drop
   return static_cast<std::uint8_t>(lineStatus() & ~line_status::kTimeOut);
 }
 
 std::uint8_t SerialPort::status() {
   if (!ensureOpen()) return printer_status::kFailed;
   const short events = pollNow(line_.get(), POLLOUT);
-  if ((events & (POLLHUP | POLLERR | POLLNVAL)) != 0) return printer_status::kFailed;
+  if ((events & kLineGone) != 0) return printer_status::kFailed;
   return (events & POLLOUT) != 0 ? printer_status::kReady : printer_status::kBusy;
 }
 
@@ -123,7 +140,9 @@ std::uint8_t SerialPort::print(std::uint8_t byte) {
   if (!ensureOpen()) return printer_status::kFailed;
   const int error = writeByte(line_.get(), byte, kByteWaitMs);
   if (error == EAGAIN) return printer_status::kNotTaken;
-  return error == 0 ? printer_status::kReady : printer_status::kFailed;
+  if (error != 0) return printer_status::kFailed;
+  dropped_ = false;
+  return printer_status::kReady;
 }
 
 }  // namespace platform::ports

@@ -35,16 +35,24 @@ class SerialPort final : public PrinterPort {
   // bits and hardware flow control stay as the system has them. The saved
   // modes are put back on every way out (serial_line_guard.h).
   void startJob() override;
-  // Waits up to five seconds for the output to drain, then puts the saved
-  // modes back and closes the line. false when output was still queued
-  // and had to be dropped (so that closing cannot hang on it).
+  // True while the line's output queue still holds bytes of the job (for
+  // as long as the printer takes them, or holds them with XOFF), false once
+  // it is empty or the line has hung up.
+  bool handingOver() override;
+  // Throws the queued output away.
+  void dropPending() override;
+  // Puts the saved modes back and closes the line. false when output was
+  // still queued and had to be dropped (so that closing cannot hang on it).
   bool endJob() override;
 
   // Serial side. Data ready from poll(POLLIN); both transmitter bits while
-  // the output queue is empty (TIOCOUTQ = 0); break, framing, parity and
-  // overrun when the line's error counters (TIOCGICOUNT, where the driver
-  // keeps them) have grown since the last character was received; the
-  // time-out bit when the line has hung up or cannot be opened.
+  // the line takes output (POLLOUT: the reader of a pseudo-terminal reads)
+  // and the output queue is empty where the driver tells (TIOCOUTQ = 0);
+  // break, framing, parity and overrun when the line's error counters
+  // (TIOCGICOUNT, where the driver keeps them) have grown since the last
+  // character was received; the time-out bit, with both transmitter bits so
+  // that the send fails instead of waiting, when the line has hung up or
+  // cannot be opened.
   std::uint8_t lineStatus() override;
   // One character, and the line status with the errors that came with it
   // (they are then cleared); the time-out bit when none is there.
@@ -72,6 +80,7 @@ class SerialPort final : public PrinterPort {
   bool countersKnown_ = false;
   serial_icounter_struct counters_{};
   std::uint8_t pendingErrors_ = 0;
+  bool dropped_ = false;  // queued output was thrown away and nothing sent since
 };
 
 }  // namespace platform::ports

@@ -145,7 +145,7 @@ TEST(SerialPort, ALineOnAParallelPortKeepsTheSystemsFlowControl) {
 TEST(SerialPort, ALineThatCannotBeOpenedFails) {
   SerialPort port("/dev/ttyS-qlb-none", SerialPort::Use::Serial);
   port.startJob();
-  EXPECT_EQ(port.lineStatus(), 0x80);
+  EXPECT_EQ(port.lineStatus(), 0xE0) << "time-out with the transmitter empty: the send fails, nothing waits";
   EXPECT_EQ(port.send('A') & 0x80, 0x80);
   EXPECT_EQ(port.status(), 0x98);
   EXPECT_TRUE(port.endJob());

@@ -19,6 +19,7 @@ void SimulatedPrinter::sendAfter(std::uint64_t milliseconds, std::uint8_t charac
 }
 
 void SimulatedPrinter::capture(std::uint8_t byte) {
+  dropped_ = false;  // a new start after the drop
   output_.push_back(byte);
   outputTimes_.push_back(clock_.elapsedMs());
   if (onByte_) onByte_(output_.size(), byte);

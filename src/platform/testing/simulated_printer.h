@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,14 @@ class SimulatedPrinter final : public PrinterPort {
   // XOFF after the tenth byte, run out of paper after the twentieth).
   void onByte(std::function<void(std::size_t count, std::uint8_t byte)> reaction) { onByte_ = std::move(reaction); }
 
-  // What endJob answers (true at first).
+  // What endJob answers (true at first; false when pending output was
+  // dropped and nothing was printed since).
   void setJobResult(bool result) { jobResult_ = result; }
+  // At the end of the next job the printer is still taking its output for
+  // milliseconds of virtual time, counted from the first handingOver().
+  void handOverFor(std::uint64_t milliseconds) { handOverMs_ = milliseconds; }
+  int handOverCalls() const { return handOverCalls_; }
+  int drops() const { return drops_; }
 
   // Every byte taken, in order, on both sides, with the virtual moment
   // (elapsedMs) of each.
@@ -86,7 +93,20 @@ class SimulatedPrinter final : public PrinterPort {
   void startJob() override { ++jobsStarted_; }
   bool endJob() override {
     ++jobsEnded_;
-    return jobResult_;
+    handOverStart_.reset();
+    const bool dropped = dropped_;
+    dropped_ = false;
+    return jobResult_ && !dropped;
+  }
+  bool handingOver() override {
+    ++handOverCalls_;
+    if (!handOverStart_) handOverStart_ = clock_.elapsedMs();
+    return clock_.elapsedMs() < *handOverStart_ + handOverMs_;
+  }
+  void dropPending() override {
+    ++drops_;
+    dropped_ = true;
+    handOverMs_ = 0;
   }
   std::uint8_t status() override;
   std::uint8_t initialise() override;
@@ -116,6 +136,10 @@ class SimulatedPrinter final : public PrinterPort {
   std::deque<Sent> received_;
   std::function<void(std::size_t, std::uint8_t)> onByte_;
   bool jobResult_ = true;
+  std::uint64_t handOverMs_ = 0;
+  std::optional<std::uint64_t> handOverStart_;
+  bool dropped_ = false;
+  int handOverCalls_ = 0, drops_ = 0;
   std::vector<std::uint8_t> output_;
   std::vector<std::uint64_t> outputTimes_;
   std::vector<std::uint64_t> initialiseTimes_;
