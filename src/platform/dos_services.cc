@@ -330,6 +330,12 @@ void DosServices::makeDirectoryFor(std::string_view name) {
   setPending(result);
 }
 
+bool DosServices::isLink(std::string_view name) {
+  std::string host;
+  if (name.empty() || hostPathOf(name, host) != 0) return false;
+  return files_.resolveLinks(host) != host;
+}
+
 bool DosServices::fileExists(std::string_view name) {
   if (name.empty()) return false;
   std::string host;
