@@ -237,6 +237,15 @@ std::uint32_t DosServices::timeOfDayMs() {
 
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   const int number = drivePrefix(dosName);
+  // A name without a drive that is no host path from the root is a DOS name
+  // on the current drive, found as the drive finds its names (in any case).
+  if (number == 0 && !dosName.empty() && dosName.front() != '/' && dosName.front() != '\\' &&
+      drives_.drive(kCurrentDrive) != nullptr) {
+    std::string resolved;
+    const int result = drives_.drive(kCurrentDrive)->hostPathFor(dosName, resolved);
+    if (result == 0) hostPath = std::move(resolved);
+    return result;
+  }
   if (number == 0) {
     hostPath = std::string(dosName);
     std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
@@ -328,6 +337,12 @@ void DosServices::makeDirectoryFor(std::string_view name) {
   int result = hostPathOf(directory, host);
   if (result == 0) result = files_.makeDirectories(host);
   setPending(result);
+}
+
+bool DosServices::isLink(std::string_view name) {
+  std::string host;
+  if (name.empty() || hostPathOf(name, host) != 0) return false;
+  return files_.resolveLinks(host) != host;
 }
 
 bool DosServices::fileExists(std::string_view name) {

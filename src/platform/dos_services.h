@@ -176,6 +176,9 @@ class DosServices {
   // False for an empty name; otherwise whether the file opens in the current
   // file-open mode (it is closed again at once). Leaves no pending result.
   bool fileExists(std::string_view name);
+  // Whether name is a symbolic link on the host (whether or not what it
+  // points to is there); for telling a dangling link from a bad path.
+  bool isLink(std::string_view name);
 
   // Finds name in the current directory, then the program's own directory,
   // then each directory of PATH, taking them from the environment block

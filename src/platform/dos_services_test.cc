@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk/host_directory_drive.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/testing/fake_drive.h"
 #include "platform/testing/faulty_file_system.h"
@@ -429,7 +430,7 @@ TEST_F(SearchPathTest, EmptyPiecesOfPathAreSkipped) {
   std::string full;
   EXPECT_FALSE(rig.dos.searchPath("QLB.EXE", full));
   EXPECT_EQ(full, "QLB.EXE");
-  const std::vector<std::string> tried = {"QLB.EXE", "/nowhere/QLB.EXE", dir.file("c/DOS/QLB.EXE"),
+  const std::vector<std::string> tried = {dir.file("c/QLB.EXE"), "/nowhere/QLB.EXE", dir.file("c/DOS/QLB.EXE"),
                                           dir.file("d/UTIL/QLB.EXE")};
   EXPECT_EQ(rig.files.openedPaths(), tried);
 }
@@ -564,6 +565,22 @@ class DosFileTest : public ::testing::Test {
   Rig rig;
   std::string path(const std::string& name) const { return dir.file(name); }
 };
+
+// A name without a drive is a DOS name on the current drive C:, found in any
+// case as the drive's own names are, not a host name taken as typed.
+TEST_F(DosFileTest, ANameWithoutADriveIsFoundOnTheCurrentDriveInAnyCase) {
+  dir.write("UPPER.CMT", "comments");
+  rig.drives.map(3, std::make_unique<disk::HostDirectoryDrive>(dir.path()));
+  for (const char* name : {"upper.cmt", "Upper.Cmt", "UPPER.CMT", "C:\\upper.cmt"}) {
+    SCOPED_TRACE(name);
+    DosFile in = rig.dos.openForReading(name);
+    EXPECT_EQ(rig.dos.takeIoResult(), 0);
+    std::vector<std::uint8_t> buffer(8);
+    EXPECT_EQ(rig.dos.readBytes(in, buffer), 8u);
+    EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "comments");
+    rig.dos.closeFile(in);
+  }
+}
 
 TEST_F(DosFileTest, WrittenBytesReadBack) {
   DosFile out = rig.dos.createFile(path("QLB.DEF"));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 // A PC key: an ordinary character (character != 0, scanCode unused), or an
@@ -30,6 +32,15 @@ class KeySource {
 
   // Waits for the next key and takes it.
   virtual PcKey waitForKey() = 0;
+
+  // Waits at most milliseconds for a key and answers whether one waits,
+  // consuming nothing; a key source that can wake on a key returns as soon
+  // as it arrives. This fallback sleeps the whole time and then looks.
+  virtual bool keyArrivesWithin(std::uint32_t milliseconds, Clock& clock) {
+    if (keyWaiting()) return true;
+    clock.sleep(milliseconds);
+    return keyWaiting();
+  }
 };
 
 }  // namespace platform

@@ -216,4 +216,10 @@ void Screen::delay(std::uint32_t milliseconds) {
   if (milliseconds > 0) clock_.sleep(milliseconds);
 }
 
+bool Screen::keyPressedWithin(std::uint32_t milliseconds) {
+  if (scanCodeKept_) return true;
+  present();
+  return keys_.keyArrivesWithin(milliseconds, clock_);
+}
+
 }  // namespace platform

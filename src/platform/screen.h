@@ -115,6 +115,9 @@ class Screen {
   bool keyPressed();
   // Waits about milliseconds.
   void delay(std::uint32_t milliseconds);
+  // Waits at most milliseconds for a key, ending as soon as one is pressed;
+  // answers whether a key waits (as keyPressed).
+  bool keyPressedWithin(std::uint32_t milliseconds);
 
   void restoreNormalAttr() { state_.textAttr = state_.normalAttr; }
 

@@ -37,14 +37,17 @@ void DefaultsFile::loadDefaults() {
   const std::string name = fileName();
 
   // No file yet is no error; nor is no directory for it yet under the
-  // configuration directory (an installed program before its first save).
-  // Beside the program the directory is there, so "Path not found" (a
-  // dangling link) is shown.
+  // configuration directory (an installed program before its first save),
+  // nor a link to a file not written yet (the save at shutdown writes
+  // through it). Beside the program the directory is there, so any other
+  // "Path not found" is shown.
   platform::DosFile file = dos_.openForReading(name);
   const int opened = dos_.takeIoResult();
   const bool configured = name != platform::forceExtension(programPath_, "def");
   if (opened != 0) {
-    if (opened != platform::dos::kFileNotFound && !(configured && opened == platform::dos::kPathNotFound))
+    const bool missing = opened == platform::dos::kFileNotFound ||
+                         (opened == platform::dos::kPathNotFound && (configured || dos_.isLink(name)));
+    if (!missing)
       messageBox_.showIoError(static_cast<std::uint16_t>(opened));
     messageBox_.errorShown = false;
     return;

@@ -238,8 +238,30 @@ INSTANTIATE_TEST_SUITE_P(
                          ::chmod(path.c_str(), 0);
                        },
                        "File access denied"},
-        UnreadableFile{"a dangling link",
-                       [](const std::string& path) { fs::create_symlink(path + ".gone", path); }, "Path not found"}));
+        UnreadableFile{"a link to itself",
+                       [](const std::string& path) { fs::create_symlink(fs::path(path).filename(), path); },
+                       "Path not found"}));
+
+// No file to read yet is silent, however the name leads nowhere; the save at
+// shutdown makes the file (through the link).
+class DefaultsFileMissingTest : public DefaultsFileTest,
+                                public ::testing::WithParamInterface<UnreadableFile> {};
+
+TEST_P(DefaultsFileMissingTest, IsSilentAndTheDefaultsStay) {
+  GetParam().make(defaultsPath());
+  rig.defaults.loadDefaults();
+  EXPECT_TRUE(messages().empty());
+  expectBuiltInDefaults();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DefaultsFileMissingTest,
+    ::testing::Values(UnreadableFile{"no file", [](const std::string&) {}, ""},
+                      UnreadableFile{"a dangling link",
+                                     [](const std::string& path) { fs::create_symlink(path + ".gone", path); }, ""},
+                      UnreadableFile{"a link into a missing directory",
+                                     [](const std::string& path) { fs::create_symlink("gone/qlb.def", path); },
+                                     ""}));
 
 // A pipe in the file's place, with no one writing to it, neither holds up
 // the start nor is taken for settings.

@@ -148,14 +148,14 @@ TEST(TitleScreenTest, WithoutAKeyStaysFor100PausesOf50Ms) {
   EXPECT_EQ(screen.image().cells.at(11, 12).attribute, expectedColors(2)[4]) << "cleared in colour 4";
 }
 
-TEST(TitleScreenTest, AKeyEndsTheWaitAtTheNextPauseAndIsDiscarded) {
+TEST(TitleScreenTest, AKeyEndsTheWaitTheMomentItIsPressedAndIsDiscarded) {
   TestPlatform test;
   test.keys.add(platform::PcKey{'x', 0}, 1210);
-  test.keys.add(platform::PcKey{0, 59}, 1220);  // an extended key typed before the wait ended
+  test.keys.add(platform::PcKey{0, 59}, 1210);  // an extended key arriving with it
   platform::Screen screen(test.presenter, test.keys, test.clock, test.heap);
   showTitleScreen(screen, expectedColors(2));
-  EXPECT_EQ(test.clock.elapsedMs(), 1250u);
-  EXPECT_EQ(test.clock.sleepCount(), 25);
+  EXPECT_EQ(test.clock.elapsedMs(), 1210u) << "no waiting out the rest of the pause";
+  EXPECT_EQ(test.clock.sleepCount(), 25) << "24 whole pauses, then 10 ms of the 25th";
   EXPECT_EQ(test.keys.remaining(), 0u) << "every waiting key is read and dropped";
   EXPECT_FALSE(screen.keyPressed()) << "no scan code is left behind";
 }

@@ -23,8 +23,7 @@ void showTitleScreen(platform::Screen& screen, const ui::ColorSet& colors) {
   screen.fastWrite(platform::centre(kNoticeLine, kNoticeWidth), 15, 14, colors[4]);
 
   for (int pause = 0; pause < kPauses; ++pause) {
-    screen.delay(kPauseMs);
-    if (screen.keyPressed()) break;
+    if (screen.keyPressedWithin(kPauseMs)) break;
   }
 
   screen.clearWindow();

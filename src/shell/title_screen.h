@@ -14,7 +14,8 @@ inline constexpr std::string_view kVersionText = "Version A.00";
 inline constexpr std::string_view kNoticeLine = "Labels for your diskettes, read from the disks";
 
 // Draws the title in colours 3 and 4, waits up to 100 pauses of 50 ms for a
-// key, clears the screen and discards every key typed meanwhile.
+// key (a key ends the wait the moment it is pressed), clears the screen and
+// discards every key typed meanwhile.
 void showTitleScreen(platform::Screen& screen, const ui::ColorSet& colors);
 
 }  // namespace shell

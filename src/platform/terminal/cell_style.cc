@@ -56,9 +56,15 @@ CellStyle styleFor(std::uint8_t attribute, ColorDepth depth, bool blinkAvailable
       style.reverse = background == 7;
       return style;
     }
+    // A background at least as light as the text shows as reverse video.
+    // So does one lighter than blue under bright text: bold alone would
+    // make a bright item on such a background look like the same item on
+    // black or blue, and the colour sets highlight exactly that way (a
+    // bright item moving onto red, magenta or cyan).
     const int dim = foreground & 7;
-    style.reverse = background != 0 && kLightness[static_cast<std::size_t>(background)] >=
-                                           kLightness[static_cast<std::size_t>(dim)];
+    const int backgroundLightness = kLightness[static_cast<std::size_t>(background)];
+    style.reverse = background != 0 && (backgroundLightness >= kLightness[static_cast<std::size_t>(dim)] ||
+                                         (bright && backgroundLightness > kLightness[1]));
     style.underline = !style.reverse && dim == 1;  // the monochrome adapter's underline colour
     style.bold = bright;
     return style;

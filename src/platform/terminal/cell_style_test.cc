@@ -88,6 +88,27 @@ TEST(CellStyle, PairsAreExplicitAndOnePerCombination) {
   }
 }
 
+// Without colours, the highlighted menu-bar item and list item of every
+// colour set still look unlike the items beside them: the attribute pairs
+// (colour 1 against 2, colour 6 against 7) of colour sets 1 to 5; sets 1
+// and 2 use one pair for both.
+TEST(CellStyle, MonochromeKeepsEveryColourSetsHighlightApart) {
+  struct Pair {
+    int set, normal, highlight;
+  } pairs[] = {
+      {1, 0x07, 0x70}, {2, 0x0A, 0x20}, {3, 0x1E, 0x5E},
+      {3, 0x31, 0x57}, {4, 0x0B, 0x4F}, {4, 0x0B, 0x4F}, {5, 0x0D, 0x5F}, {5, 0x0B, 0x3F},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(testing::Message() << "colour set " << p.set << ": 0x" << std::hex << p.normal
+                                    << " against 0x" << p.highlight);
+    const CellStyle normal = styleFor(static_cast<std::uint8_t>(p.normal), ColorDepth::Monochrome, true);
+    const CellStyle highlight =
+        styleFor(static_cast<std::uint8_t>(p.highlight), ColorDepth::Monochrome, true);
+    EXPECT_NE(normal, highlight);
+  }
+}
+
 TEST(CellStyle, Monochrome) {
   struct Case {
     int attribute;
@@ -98,7 +119,8 @@ TEST(CellStyle, Monochrome) {
       {0x70, false, false, true, false, false},  {0x78, true, false, true, false, false},
       {0xF0, false, false, true, true, false},   {0x1F, true, false, false, false, false},
       {0x30, false, false, true, false, false},  {0x00, false, false, false, false, true},
-      {0x77, false, false, true, false, true},
+      {0x77, false, false, true, false, true},   {0x4F, true, false, true, false, false},
+      {0x47, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     const CellStyle style =

@@ -3,6 +3,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace platform::terminal {
@@ -11,6 +12,8 @@ namespace {
 // A blocking read that fails this many times in a row, each well before its
 // time, means the input has ended (end of file or a hung-up terminal).
 constexpr int kQuickFailuresForEnd = 10;
+// Reads shorter than this are too short to tell an early failure apart.
+constexpr int kShortestTimedRead = 20;
 
 }  // namespace
 
@@ -54,6 +57,29 @@ bool TerminalKeys::keyWaiting() {
   return !keys_.empty();
 }
 
+void TerminalKeys::readOnce(int limitMilliseconds) {
+  int wait = limitMilliseconds;
+  if (decoder_.pending()) {
+    const auto since =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastUnit_);
+    wait = std::clamp(screen_.escapeDelay() - static_cast<int>(since.count()), 0, wait);
+  }
+  const auto start = Clock::now();
+  const int unit = read(wait);
+  if (unit != ERR) {
+    quickFailures_ = 0;
+    take(unit);
+    return;
+  }
+  decideIfDelayPassed();
+  if (wait == limitMilliseconds && wait >= kShortestTimedRead &&
+      Clock::now() - start < std::chrono::milliseconds(wait / 2)) {
+    inputEnded_ = ++quickFailures_ >= kQuickFailuresForEnd;
+  } else {
+    quickFailures_ = 0;
+  }
+}
+
 PcKey TerminalKeys::waitForKey() {
   for (;;) {
     if (ended()) throw TerminationRequested();
@@ -62,25 +88,18 @@ PcKey TerminalKeys::waitForKey() {
       keys_.pop_front();
       return key;
     }
-    int wait = kPollMilliseconds;
-    if (decoder_.pending()) {
-      const auto since =
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastUnit_);
-      wait = std::max(0, screen_.escapeDelay() - static_cast<int>(since.count()));
-    }
-    const auto start = Clock::now();
-    const int unit = read(wait);
-    if (unit != ERR) {
-      quickFailures_ = 0;
-      take(unit);
-      continue;
-    }
-    decideIfDelayPassed();
-    if (wait == kPollMilliseconds && Clock::now() - start < std::chrono::milliseconds(wait / 2)) {
-      inputEnded_ = ++quickFailures_ >= kQuickFailuresForEnd;
-    } else {
-      quickFailures_ = 0;
-    }
+    readOnce(kPollMilliseconds);
+  }
+}
+
+bool TerminalKeys::keyArrivesWithin(std::uint32_t milliseconds, platform::Clock& /*clock*/) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (keyWaiting()) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    readOnce(static_cast<int>(std::min<std::int64_t>(left, kPollMilliseconds)));
   }
 }
 

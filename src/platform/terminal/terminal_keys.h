@@ -36,6 +36,9 @@ class TerminalKeys final : public KeySource {
   // Waits for a key, in waits of at most kPollMilliseconds so that the
   // termination flag is seen even when a read is restarted.
   PcKey waitForKey() override;
+  // Waits at most milliseconds for a key and wakes as soon as one is
+  // decoded (or termination is pending); the clock is not used.
+  bool keyArrivesWithin(std::uint32_t milliseconds, platform::Clock& clock) override;
 
   static constexpr int kPollMilliseconds = 150;
 
@@ -44,6 +47,10 @@ class TerminalKeys final : public KeySource {
 
   bool ended() const { return terminationPending_() || inputEnded_; }
   int read(int timeoutMilliseconds);
+  // One read of at most limitMilliseconds (less while an Esc waits for its
+  // delay): takes the unit it gets, or decides a lone Esc, or counts a read
+  // that failed at once.
+  void readOnce(int limitMilliseconds);
   void take(int unit);
   void decideIfDelayPassed();
   void collect();

@@ -25,4 +25,14 @@ PcKey ScriptedKeys::waitForKey() {
   return next.key;
 }
 
+bool ScriptedKeys::keyArrivesWithin(std::uint32_t milliseconds, Clock& clock) {
+  const std::uint64_t now = clock_.elapsedMs();
+  if (!keys_.empty() && keys_.front().atMs <= now + milliseconds) {
+    if (keys_.front().atMs > now) clock.sleep(static_cast<std::uint32_t>(keys_.front().atMs - now));
+    return true;
+  }
+  clock.sleep(milliseconds);
+  return false;
+}
+
 }  // namespace platform::testing

@@ -36,6 +36,9 @@ class ScriptedKeys final : public KeySource {
   // Waits (advancing the virtual clock) for the next key; throws
   // KeyScriptExhausted when none is left.
   PcKey waitForKey() override;
+  // Sleeps until the next key arrives when that is within milliseconds
+  // (then answers true), else sleeps milliseconds and answers false.
+  bool keyArrivesWithin(std::uint32_t milliseconds, Clock& clock) override;
 
   std::size_t remaining() const { return keys_.size(); }
 
