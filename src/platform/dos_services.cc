@@ -128,12 +128,18 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
     return;
   }
 
-  // The directories, then the name pattern after the last separator.
+  // The directories, then the name pattern after the last separator. Two
+  // separators in a row (a directory whose name is blank) name no
+  // directory: path not found, so such a name never lists its parent again.
   std::vector<std::string> directories;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= pattern.size(); ++i) {
     if (i < pattern.size() && !isSeparator(pattern[i])) continue;
     if (i == pattern.size()) break;
+    if (i > 0 && i == start) {
+      lastDosResult_ = dos::kPathNotFound;
+      return;
+    }
     const std::string part = upperCase(pattern.substr(start, i - start));
     if (part == "..") {
       if (!directories.empty()) directories.pop_back();

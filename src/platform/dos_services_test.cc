@@ -172,6 +172,9 @@ TEST_F(DirectorySearchTest, WildcardsAndAttributeMaskAsDosMatchesThem) {
       {"A:DOCS\\*.*", 0x00, {"NOTES.TXT"}, 18},
       {"A:\\EMPTY\\*.*", 0xFF, {}, 18},
       {"A:\\NOTHERE\\*.*", 0xFF, {}, 3},
+      {"A:\\\\*.*", 0xFF, {}, 3},
+      {"A:\\DOCS\\\\*.*", 0xFF, {}, 3},
+      {"A:DOCS//*.*", 0xFF, {}, 3},
       {"A:\\*.*", 0x08, {"MYDISK.V1"}, 18},
       {"A:\\DOCS\\*.*", 0x08, {"MYDISK.V1"}, 18},
   };
@@ -180,6 +183,18 @@ TEST_F(DirectorySearchTest, WildcardsAndAttributeMaskAsDosMatchesThem) {
     EXPECT_EQ(search(c.pattern, c.mask, last), c.names) << c.pattern << " mask " << int(c.mask);
     EXPECT_EQ(last, c.last) << c.pattern << " mask " << int(c.mask);
   }
+}
+
+TEST_F(DirectorySearchTest, ADirectoryWithABlankNameIsNoPathAndListsNothing) {
+  // A damaged slot lists as a directory named "": the path to it has two
+  // separators in a row, which must not list the root again (a read would
+  // go down that path until the path limit).
+  disk.directories[{}].push_back(entry("", 0x10));
+  disk.readPaths.clear();
+  SearchResult result;
+  rig.dos.findFirst("A:\\\\*.*", 0xFF, result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 3);
+  EXPECT_TRUE(disk.readPaths.empty());
 }
 
 TEST_F(DirectorySearchTest, FillsAttributesTimeAndSize) {
