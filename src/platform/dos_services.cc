@@ -259,7 +259,9 @@ int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   if (number != kCurrentDrive) return dos::kPathNotFound;
   std::string base = environment_.currentDirectory();
   if (base.empty()) return dos::kPathNotFound;
-  hostPath = joinedHostPath(std::move(base), dosName);
+  std::optional<std::string> joined = joinedHostPath(std::move(base), dosName);
+  if (!joined) return dos::kPathNotFound;
+  hostPath = std::move(*joined);
   return 0;
 }
 

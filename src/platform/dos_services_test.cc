@@ -370,13 +370,19 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
       {"notes\\today.txt", "notes/today.txt"},
       {"/abs/path", "/abs/path"},
       {"QLB.DEF", "QLB.DEF"},
+      {"A:\\DIR\\..\\FILE", "/tmp/a/FILE"},
+      {"A:\\.\\DIR\\.\\\\FILE", "/tmp/a/DIR/FILE"},
+      {"c:sub/../notes", "/work/here/notes"},
+      {"E:\\X\\..", "/tmp/e/"},
   };
   for (const auto& [dos, host] : cases) {
     std::string out;
     EXPECT_EQ(rig.dos.hostPathOf(dos, out), 0) << dos;
     EXPECT_EQ(out, host) << dos;
   }
-  for (const std::string dos : {"B:\\X", "D:\\X", "F:\\X", "Z:X"}) {
+  // A name that climbs above its drive's directory leaves the drive.
+  for (const std::string dos : {"B:\\X", "D:\\X", "F:\\X", "Z:X", "A:\\..\\X", "A:DIR\\..\\..\\X",
+                                "C:\\..\\etc\\passwd", "c:a/b/../../../x"}) {
     std::string out = "kept";
     EXPECT_EQ(rig.dos.hostPathOf(dos, out), 3) << dos;
   }
