@@ -242,6 +242,9 @@ std::uint32_t DosServices::timeOfDayMs() {
 // --- File names --------------------------------------------------------------------
 
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
+  // A DOS name ends at its first NUL, as the system would cut the host path
+  // there too; cut first, "..\0" would pass as a name and then read as "..".
+  dosName = dosName.substr(0, dosName.find('\0'));
   const int number = drivePrefix(dosName);
   if (number == 0) {
     hostPath = std::string(dosName);

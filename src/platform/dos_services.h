@@ -159,7 +159,8 @@ class DosServices {
 
   // --- File names -------------------------------------------------------------
 
-  // The host path of a DOS-form name: "\" becomes "/"; a leading "X:" for a
+  // The host path of a DOS-form name (up to its first NUL, where a DOS name
+  // ends): "\" becomes "/"; a leading "X:" for a
   // drive that stands for a host directory resolves against that directory
   // through the drive (Drive::hostPathFor: on a host directory drive a name
   // that matches a host file only in case names that file), and an unmapped

@@ -395,6 +395,26 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
   EXPECT_EQ(out, "/mnt/c/QLB.DEF");
 }
 
+TEST(HostPathTest, ANameEndsAtItsFirstNul) {
+  // As a DOS name does; what follows a NUL, which the system would cut
+  // off, takes no part, so "..\0" cannot pass as a name and read as "..".
+  using namespace std::string_literals;
+  Rig rig;
+  rig.mapFake(3).directory = "/mnt/c";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\DIR\0\\..\\..\\X"s, "/mnt/c/DIR"},
+      {"C:notes\0.txt"s, "/mnt/c/notes"},
+      {"notes\0/../../x"s, "notes"},
+  };
+  for (const auto& [dos, host] : cases) {
+    std::string out;
+    EXPECT_EQ(rig.dos.hostPathOf(dos, out), 0) << dos;
+    EXPECT_EQ(out, host) << dos;
+  }
+  std::string out;
+  EXPECT_EQ(rig.dos.hostPathOf("C:\\..\0\\X"s, out), 3);
+}
+
 TEST(FileExistsTest, OpensInTheFileOpenModeAndLeavesNothingPending) {
   TempDirectory dir;
   const std::string file = dir.write("QLB.DEF");
