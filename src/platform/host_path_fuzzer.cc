@@ -8,7 +8,8 @@
 // must not depend on which separator is used, nor on "." and ".." written
 // out where the normal form has none: the name and its normal form map to
 // the same host path (or both to 3, a path above the root). The same name
-// twice maps the same.
+// twice maps the same. And every entry listed in the directory a name
+// leads to is reached by its listed name, as the kind of entry listed.
 //
 // The tree, made once for the process in a temporary directory, holds
 // names the drive lists as they are, in upper case or under an alias
@@ -25,6 +26,7 @@
 //   mkdir -p build-fuzz/host_path_corpus
 //   build-fuzz/src/platform/host_path_fuzzer -max_total_time=600 \
 //       build-fuzz/host_path_corpus src/platform/host_path_fuzz_seeds
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/disk/dos_names.h"
 #include "platform/disk/host_directory_drive.h"
 #include "platform/dos_services.h"
 #include "platform/posix/posix_file_system.h"
@@ -133,6 +136,28 @@ void checkInside(const std::string& hostPath, const Tree& tree) {
   if (rootEnd != tree.canonicalRoot.end()) std::abort();
 }
 
+// Every entry listed in the directory the names lead to (in upper case, as
+// the directory search passes them to the drive) is reached by its listed
+// name: an entry inside the root of the kind listed.
+void checkListing(platform::DosServices& dos, const std::string& drive, const std::vector<std::string>& names,
+                  const Tree& tree) {
+  std::string directory = drive;
+  for (const std::string& name : names) directory += "\\" + platform::disk::dosUpperCase(name);
+  platform::SearchResult found;
+  dos.findFirst(directory + "\\*.*", 0xFF, found);
+  for (int listed = 0; dos.lastDosResult() == 0 && listed < 64; ++listed) {
+    if (found.name != "." && found.name != "..") {
+      std::string hostPath;
+      if (dos.hostPathOf(directory + "\\" + found.name, hostPath) != 0) std::abort();
+      checkInside(hostPath, tree);
+      struct stat status {};
+      if (::stat(hostPath.c_str(), &status) != 0) std::abort();
+      if (S_ISDIR(status.st_mode) != ((found.attr & platform::attr::kDirectory) != 0)) std::abort();
+    }
+    dos.findNext(found);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -170,6 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     if (normalResult != result || (result == 0 && normalPath != hostPath)) std::abort();
+    if (services == &mapped && (drive == 3 || drive == 4)) checkListing(mapped.dos, name.substr(0, 2), *names, tree);
   }
   return 0;
 }
