@@ -142,10 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int lengthAt = position;
     const CodeTextResult result = printing::parseCodeText(code, text, position, block);
     if (result != expected.result) std::abort();
-    // The values read so far stand after the length byte, even when the
-    // field fails.
-    const std::size_t written = std::min(expected.values.size(), kCodeBlockSize - static_cast<std::size_t>(lengthAt));
-    if (!std::equal(expected.values.begin(), expected.values.begin() + static_cast<std::ptrdiff_t>(written),
+    // The values read so far stand after the length byte, as far as the
+    // block reaches, even when the field fails.
+    const std::size_t room = static_cast<std::size_t>(std::max(0, static_cast<int>(kCodeBlockSize) - lengthAt));
+    const std::size_t written = std::min(expected.values.size(), room);
+    if (written > 0 && !std::equal(expected.values.begin(), expected.values.begin() + static_cast<std::ptrdiff_t>(written),
                     block.begin() + lengthAt))
       std::abort();
     if (result != CodeTextResult::Accepted) return 0;
