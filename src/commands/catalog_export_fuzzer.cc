@@ -149,7 +149,8 @@ bool isMoment(std::uint32_t packed) {
   using namespace std::chrono;
   const unsigned date = packed >> 16;
   const unsigned time = packed & 0xFFFF;
-  const year_month_day day{year{static_cast<int>(1980 + (date >> 9))}, month{(date >> 5) & 0x0F}, std::chrono::day{date & 0x1F}};
+  const year_month_day day{year{static_cast<int>(1980 + (date >> 9))}, month{(date >> 5) & 0x0F},
+                           std::chrono::day{date & 0x1F}};
   return day.ok() && (time >> 11) < 24 && ((time >> 5) & 0x3F) < 60 && (time & 0x1F) * 2 < 60;
 }
 
@@ -404,8 +405,9 @@ std::optional<std::vector<std::vector<std::string>>> readCsv(std::string_view te
 void checkCsv(const std::string& document, const std::vector<Disk>& disks) {
   const auto records = readCsv(document);
   if (!records || records->empty()) std::abort();
-  const std::vector<std::string> header = {"image", "image_hex", "volume_label", "bytes_used", "bytes_free", "file_count",
-                                           "path",  "name",      "extension",    "size",       "date",       "attributes"};
+  const std::vector<std::string> header = {"image",      "image_hex",  "volume_label", "bytes_used",
+                                           "bytes_free", "file_count", "path",         "name",
+                                           "extension",  "size",       "date",         "attributes"};
   if ((*records)[0] != header) std::abort();
   std::size_t row = 1;
   for (const Disk& disk : disks) {

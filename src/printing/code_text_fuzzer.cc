@@ -90,8 +90,11 @@ Reading referenceReading(int code, std::string_view text, int position) {
     if (position > 0 && position + static_cast<int>(reading.values.size()) > static_cast<int>(kCodeBlockSize))
       return {CodeTextResult::TooMuchData, reading.values};
   }
-  if (code <= printing::kNumericCodeCount && reading.values.size() != 1) reading.result = CodeTextResult::RequiresOneValue;
-  else if (position > static_cast<int>(kCodeBlockSize)) reading.result = CodeTextResult::TooMuchData;
+  if (code <= printing::kNumericCodeCount && reading.values.size() != 1) {
+    reading.result = CodeTextResult::RequiresOneValue;
+  } else if (position > static_cast<int>(kCodeBlockSize)) {
+    reading.result = CodeTextResult::TooMuchData;
+  }
   return reading;
 }
 
@@ -146,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // block reaches, even when the field fails.
     const std::size_t room = static_cast<std::size_t>(std::max(0, static_cast<int>(kCodeBlockSize) - lengthAt));
     const std::size_t written = std::min(expected.values.size(), room);
-    if (written > 0 && !std::equal(expected.values.begin(), expected.values.begin() + static_cast<std::ptrdiff_t>(written),
+    if (written > 0 &&
+        !std::equal(expected.values.begin(), expected.values.begin() + static_cast<std::ptrdiff_t>(written),
                     block.begin() + lengthAt))
       std::abort();
     if (result != CodeTextResult::Accepted) return 0;
@@ -155,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     values[static_cast<std::size_t>(code - 1)] = expected.values;
   }
-  if (printing::usedBytes(block) != static_cast<std::size_t>(position - 1) || position - 1 > static_cast<int>(kCodeBlockSize))
+  if (printing::usedBytes(block) != static_cast<std::size_t>(position - 1) ||
+      position - 1 > static_cast<int>(kCodeBlockSize))
     std::abort();
 
   // Adopted as the custom codes, as the form does on F10.
