@@ -3,8 +3,9 @@
 // parseCodeText reads them.
 //
 // Input: the texts of fields 1 to 18, each ended by a byte below 32 (the
-// form's fields hold only typed characters, 32 and up); fields the input
-// does not reach are empty. Each field is read as the contract in
+// form's fields hold only typed characters, 32 and up, and 61 of them: the
+// rest of a longer text is left out); fields the input does not reach are
+// empty. Each field is read as the contract in
 // code_editor.h words it, by a reference reader here, and the two must
 // agree on the answer and the values: once only checking (the block left
 // untouched), once storing all 18 in turn as F10 does. When all are stored,
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size && field < fields.size(); ++i) {
     if (data[i] < 32) {
       ++field;
-    } else {
+    } else if (fields[field].size() < static_cast<std::size_t>(printing::kCodeFieldWidth)) {
       fields[field] += static_cast<char>(data[i]);
     }
   }
@@ -173,14 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int code = 1; code <= kPrinterCodeCount; ++code) {
     const auto& expected = values[static_cast<std::size_t>(code - 1)];
     if (!sameBytes(editor.codes.codeBytes(printing::printerCode(code)), expected)) std::abort();
-    // Shown again in its field and read back: the same values (the field
-    // holds 61 characters, and a value never shows longer than it was typed).
+    // Shown again in its field and read back: the same values (a value
+    // never shows longer than it was typed, so all of them fit).
     const std::string shown = printing::codeText(expected);
     if (shown.size() != static_cast<std::size_t>(printing::kCodeFieldWidth)) std::abort();
-    if (fields[static_cast<std::size_t>(code - 1)].size() <= shown.size()) {
-      const Reading back = referenceReading(code, shown, 0);
-      if (back.result != CodeTextResult::Accepted || back.values != expected) std::abort();
-    }
+    const Reading back = referenceReading(code, shown, 0);
+    if (back.result != CodeTextResult::Accepted || back.values != expected) std::abort();
   }
 
   // Through the defaults file's code area into a program starting afresh.
