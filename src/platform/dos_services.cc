@@ -128,12 +128,18 @@ void DosServices::findFirst(std::string_view pattern, std::uint8_t attrMask, Sea
     return;
   }
 
-  // The directories, then the name pattern after the last separator.
+  // The directories, then the name pattern after the last separator. Two
+  // separators in a row (a directory whose name is blank) name no
+  // directory: path not found, so such a name never lists its parent again.
   std::vector<std::string> directories;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= pattern.size(); ++i) {
     if (i < pattern.size() && !isSeparator(pattern[i])) continue;
     if (i == pattern.size()) break;
+    if (i > 0 && i == start) {
+      lastDosResult_ = dos::kPathNotFound;
+      return;
+    }
     const std::string part = upperCase(pattern.substr(start, i - start));
     if (part == "..") {
       if (!directories.empty()) directories.pop_back();
@@ -236,6 +242,9 @@ std::uint32_t DosServices::timeOfDayMs() {
 // --- File names --------------------------------------------------------------------
 
 int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
+  // A DOS name ends at its first NUL, as the system would cut the host path
+  // there too; cut first, "..\0" would pass as a name and then read as "..".
+  dosName = dosName.substr(0, dosName.find('\0'));
   const int number = drivePrefix(dosName);
   // A name without a drive that is no host path from the root is a DOS name
   // on the current drive, found as the drive finds its names (in any case).
@@ -262,7 +271,9 @@ int DosServices::hostPathOf(std::string_view dosName, std::string& hostPath) {
   if (number != kCurrentDrive) return dos::kPathNotFound;
   std::string base = environment_.currentDirectory();
   if (base.empty()) return dos::kPathNotFound;
-  hostPath = joinedHostPath(std::move(base), dosName);
+  std::optional<std::string> joined = joinedHostPath(std::move(base), dosName);
+  if (!joined) return dos::kPathNotFound;
+  hostPath = std::move(*joined);
   return 0;
 }
 

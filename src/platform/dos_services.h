@@ -157,13 +157,15 @@ class DosServices {
 
   // --- File names -------------------------------------------------------------
 
-  // The host path of a DOS-form name: "\" becomes "/"; a leading "X:" for a
+  // The host path of a DOS-form name (up to its first NUL, where a DOS name
+  // ends): "\" becomes "/"; a leading "X:" for a
   // drive that stands for a host directory resolves against that directory
   // through the drive (Drive::hostPathFor: on a host directory drive a name
   // that matches a host file only in case names that file), and an unmapped
-  // C: against the current directory, as typed; a leading "X:" on any other
-  // drive (an image, a device, unmapped) answers 3 (path not found). A name
-  // without a drive is a host path (relative or absolute). 0 done.
+  // C: against the current directory, as typed (joinedHostPath: a name that
+  // climbs above it answers 3); a leading "X:" on any other drive (an image,
+  // a device, unmapped) answers 3 (path not found). A name without a drive
+  // is a host path (relative or absolute). 0 done.
   int hostPathOf(std::string_view dosName, std::string& hostPath);
 
   // --- Files ------------------------------------------------------------------

@@ -173,6 +173,9 @@ TEST_F(DirectorySearchTest, WildcardsAndAttributeMaskAsDosMatchesThem) {
       {"A:DOCS\\*.*", 0x00, {"NOTES.TXT"}, 18},
       {"A:\\EMPTY\\*.*", 0xFF, {}, 18},
       {"A:\\NOTHERE\\*.*", 0xFF, {}, 3},
+      {"A:\\\\*.*", 0xFF, {}, 3},
+      {"A:\\DOCS\\\\*.*", 0xFF, {}, 3},
+      {"A:DOCS//*.*", 0xFF, {}, 3},
       {"A:\\*.*", 0x08, {"MYDISK.V1"}, 18},
       {"A:\\DOCS\\*.*", 0x08, {"MYDISK.V1"}, 18},
   };
@@ -181,6 +184,18 @@ TEST_F(DirectorySearchTest, WildcardsAndAttributeMaskAsDosMatchesThem) {
     EXPECT_EQ(search(c.pattern, c.mask, last), c.names) << c.pattern << " mask " << int(c.mask);
     EXPECT_EQ(last, c.last) << c.pattern << " mask " << int(c.mask);
   }
+}
+
+TEST_F(DirectorySearchTest, ADirectoryWithABlankNameIsNoPathAndListsNothing) {
+  // A damaged slot lists as a directory named "": the path to it has two
+  // separators in a row, which must not list the root again (a read would
+  // go down that path until the path limit).
+  disk.directories[{}].push_back(entry("", 0x10));
+  disk.readPaths.clear();
+  SearchResult result;
+  rig.dos.findFirst("A:\\\\*.*", 0xFF, result);
+  EXPECT_EQ(rig.dos.lastDosResult(), 3);
+  EXPECT_TRUE(disk.readPaths.empty());
 }
 
 TEST_F(DirectorySearchTest, FillsAttributesTimeAndSize) {
@@ -356,13 +371,19 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
       {"notes\\today.txt", "notes/today.txt"},
       {"/abs/path", "/abs/path"},
       {"QLB.DEF", "QLB.DEF"},
+      {"A:\\DIR\\..\\FILE", "/tmp/a/FILE"},
+      {"A:\\.\\DIR\\.\\\\FILE", "/tmp/a/DIR/FILE"},
+      {"c:sub/../notes", "/work/here/notes"},
+      {"E:\\X\\..", "/tmp/e/"},
   };
   for (const auto& [dos, host] : cases) {
     std::string out;
     EXPECT_EQ(rig.dos.hostPathOf(dos, out), 0) << dos;
     EXPECT_EQ(out, host) << dos;
   }
-  for (const std::string dos : {"B:\\X", "D:\\X", "F:\\X", "Z:X"}) {
+  // A name that climbs above its drive's directory leaves the drive.
+  for (const std::string dos : {"B:\\X", "D:\\X", "F:\\X", "Z:X", "A:\\..\\X", "A:DIR\\..\\..\\X",
+                                "C:\\..\\etc\\passwd", "c:a/b/../../../x"}) {
     std::string out = "kept";
     EXPECT_EQ(rig.dos.hostPathOf(dos, out), 3) << dos;
   }
@@ -373,6 +394,26 @@ TEST(HostPathTest, TranslatesDosNamesForTheHost) {
   c.directory = "/mnt/c";
   EXPECT_EQ(rig.dos.hostPathOf("C:\\QLB.DEF", out), 0);
   EXPECT_EQ(out, "/mnt/c/QLB.DEF");
+}
+
+TEST(HostPathTest, ANameEndsAtItsFirstNul) {
+  // As a DOS name does; what follows a NUL, which the system would cut
+  // off, takes no part, so "..\0" cannot pass as a name and read as "..".
+  using namespace std::string_literals;
+  Rig rig;
+  rig.mapFake(3).directory = "/mnt/c";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"C:\\DIR\0\\..\\..\\X"s, "/mnt/c/DIR"},
+      {"C:notes\0.txt"s, "/mnt/c/notes"},
+      {"notes\0/../../x"s, "/mnt/c/notes"},  // a name without a drive is on C:
+  };
+  for (const auto& [dos, host] : cases) {
+    std::string out;
+    EXPECT_EQ(rig.dos.hostPathOf(dos, out), 0) << dos;
+    EXPECT_EQ(out, host) << dos;
+  }
+  std::string out;
+  EXPECT_EQ(rig.dos.hostPathOf("C:\\..\0\\X"s, out), 3);
 }
 
 TEST(FileExistsTest, OpensInTheFileOpenModeAndLeavesNothingPending) {

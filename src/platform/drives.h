@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +24,30 @@ struct DirectoryEntry {
 };
 
 // The host path of below (names separated by "\\" or "/", leading
-// separators allowed) taken as it is typed inside the host directory base;
-// base itself when below names nothing.
-inline std::string joinedHostPath(std::string base, std::string_view below) {
-  while (!below.empty() && (below.front() == '\\' || below.front() == '/')) below.remove_prefix(1);
-  if (below.empty()) return base;
-  std::string rest(below);
-  std::replace(rest.begin(), rest.end(), '\\', '/');
-  return base.ends_with('/') ? base + rest : base + '/' + rest;
+// separators allowed) inside the host directory base: the names as they are
+// typed, "." and empty names left out and ".." taking back the name before
+// it; base itself when below names nothing. None when ".." climbs above
+// base, so no path leaves the directory.
+inline std::optional<std::string> joinedHostPath(std::string base, std::string_view below) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= below.size(); ++i) {
+    if (i < below.size() && below[i] != '\\' && below[i] != '/') continue;
+    const std::string_view name = below.substr(start, i - start);
+    start = i + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      if (names.empty()) return std::nullopt;
+      names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  for (const std::string_view name : names) {
+    if (!base.ends_with('/')) base += '/';
+    base += name;
+  }
+  return base;
 }
 
 // Why a call failed on the medium: the DOS code it answered and the host's
@@ -107,7 +124,9 @@ class Drive {
   virtual int hostPathFor(std::string_view below, std::string& hostPath) {
     std::string base = hostDirectory();
     if (base.empty()) return 3;
-    hostPath = joinedHostPath(std::move(base), below);
+    std::optional<std::string> joined = joinedHostPath(std::move(base), below);
+    if (!joined) return 3;
+    hostPath = std::move(*joined);
     return 0;
   }
 };

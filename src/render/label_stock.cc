@@ -212,8 +212,15 @@ RenderSettings readRenderSettings(std::string_view text, std::string& error) {
 }
 
 std::string renderSettingsText(const RenderSettings& settings) {
-  char offsets[96];
-  std::snprintf(offsets, sizeof offsets, "offset-x = %g\noffset-y = %g\n", settings.offsetXmm, settings.offsetYmm);
+  // The shortest decimal that reads back as the same number: a measured
+  // offset keeps every digit it was given.
+  const auto decimal = [](double value) {
+    char text[32];
+    const auto [end, status] = std::to_chars(text, text + sizeof text, value);
+    return status == std::errc() ? std::string(text, end) : std::string("0");
+  };
+  const std::string offsets =
+      "offset-x = " + decimal(settings.offsetXmm) + "\noffset-y = " + decimal(settings.offsetYmm) + "\n";
   return "# Rendering labels to PDF and PNG (qlb render, and ports ending in .pdf or .png).\n"
          "# stock: a name from label_stock.txt or qlb.stock; start: the first free label\n"
          "# of a partly used sheet, 1 the top left, counting across; offset-x and\n"

@@ -65,6 +65,19 @@ TEST(LabelStockTest, RenderSettingsReadTheirKeysAndNameABadOne) {
   EXPECT_DOUBLE_EQ(back.offsetYmm, -2);
 }
 
+TEST(LabelStockTest, WrittenRenderSettingsKeepEveryDigitOfTheOffsets) {
+  // Offsets measured to the micrometre and beyond: a six-digit form would
+  // read back as other numbers.
+  for (const RenderSettings& s : {RenderSettings{"avery-5196", 1, -1.555551, 0.1234567},
+                                  RenderSettings{"avery-5196", 2, 49.99999999, -0.000001}}) {
+    std::string error;
+    const RenderSettings back = readRenderSettings(renderSettingsText(s), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(back.offsetXmm, s.offsetXmm);
+    EXPECT_EQ(back.offsetYmm, s.offsetYmm);
+  }
+}
+
 // Two Epson labels at 8 LPI, each with two leading new lines, one line of
 // text and an indent of 4 blanks.
 class SheetTest : public testing::Test {
