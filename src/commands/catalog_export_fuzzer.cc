@@ -97,7 +97,18 @@ std::optional<std::u32string> decodeUtf8(std::string_view text) {
   return out;
 }
 
-// The host bytes with every byte outside a well-formed sequence as U+FFFD.
+// C0, DEL and C1: written as U+FFFD, as a bad byte is.
+bool control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+// Whether a host path is written as it is: well-formed UTF-8 without a
+// control character; otherwise its hex goes beside it.
+bool plainHostText(std::string_view bytes) {
+  const auto points = decodeUtf8(bytes);
+  return points && std::none_of(points->begin(), points->end(), control);
+}
+
+// The host bytes with every byte outside a well-formed sequence, and every
+// control character, as U+FFFD.
 std::string replacedHostText(std::string_view bytes) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
@@ -105,7 +116,10 @@ std::string replacedHostText(std::string_view bytes) {
     for (std::size_t length = 1; length <= 4 && i + length <= bytes.size() && !whole; ++length) {
       const auto points = decodeUtf8(bytes.substr(i, length));
       if (points && points->size() == 1) {
-        out.append(bytes.substr(i, length));
+        if (control(points->front()))
+          out += "\xEF\xBF\xBD";
+        else
+          out.append(bytes.substr(i, length));
         i += length;
         whole = true;
       }
@@ -206,7 +220,7 @@ std::optional<std::string> fromHex(const std::string& hex) {
 
 // The image path and its hex as written for image.
 void checkImage(const std::string& text, const std::optional<std::string>& hex, const std::string& image) {
-  if (decodeUtf8(image)) {
+  if (plainHostText(image)) {
     if (text != image || hex) std::abort();
     return;
   }
@@ -327,7 +341,7 @@ void checkJson(const std::string& document, const std::vector<Disk>& disks) {
   for (std::size_t d = 0; d < disks.size(); ++d) {
     const Json& disk = all[d];
     const DiskCatalog& c = *disks[d].catalog;
-    const bool hexed = !decodeUtf8(disks[d].image);
+    const bool hexed = !plainHostText(disks[d].image);
     checkKeys(disk, hexed ? std::vector<std::string>{"image", "image_hex", "volume_label", "bytes_used", "bytes_free",
                                                      "file_count", "entries"}
                           : std::vector<std::string>{"image", "volume_label", "bytes_used", "bytes_free", "file_count",
@@ -421,7 +435,7 @@ void checkCsv(const std::string& document, const std::vector<Disk>& disks) {
       if (r.size() != header.size()) std::abort();
       for (const std::string& field : r)
         if (!decodeUtf8(field)) std::abort();
-      const bool hexed = !decodeUtf8(disk.image);
+      const bool hexed = !plainHostText(disk.image);
       if (!hexed && !r[1].empty()) std::abort();
       checkImage(r[0], hexed ? std::optional(r[1]) : std::nullopt, disk.image);
       checkText(r[2], c.volumeLabel);
