@@ -1,7 +1,10 @@
 #include "platform/ports/file_port.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <filesystem>
@@ -42,6 +45,51 @@ TEST_F(FilePortTest, EachJobIsAppendedToTheFile) {
   printAll(port, "second");
   EXPECT_TRUE(port.endJob());
   EXPECT_EQ(contentOf(path), std::string("earlier\n\x1b@first\r\n\x00\xff", 19) + "second");
+}
+
+// A job far longer than any buffer arrives whole and in order, and bytes
+// printed outside a job reach the file when the port ends without endJob.
+TEST_F(FilePortTest, ALongJobArrivesWholeAndNothingIsLeftBehindAtThePortsEnd) {
+  std::string text;
+  for (int i = 0; i < 300'000; ++i) text += static_cast<char>(i % 251);
+  const std::string path = temp.file("LONG.PRN");
+  {
+    FilePort port(path);
+    port.startJob();
+    printAll(port, text);
+    EXPECT_TRUE(port.endJob());
+    printAll(port, "tail");
+  }
+  EXPECT_EQ(contentOf(path), text + "tail");
+}
+
+// A file that stops growing (here the file size limit) answers "Printer
+// error" at a byte, not later; after the cause is cured the retried byte and
+// everything before it are in the file, nothing lost or doubled.
+TEST_F(FilePortTest, AWriteErrorStopsAByteAndTheRetryLosesNothing) {
+  const std::string path = temp.file("LIMIT.PRN");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  FilePort port(path);
+  port.startJob();
+  std::string sent;
+  std::uint8_t answer = 0x90;
+  for (int i = 0; i < 1'000'000 && answer == 0x90; ++i) {
+    const auto byte = static_cast<std::uint8_t>('a' + i % 26);
+    answer = port.print(byte);
+    if (answer == 0x90) sent += static_cast<char>(byte);
+  }
+  EXPECT_EQ(answer, 0x98) << "EFBIG";
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, oldHandler);
+  const auto retried = static_cast<std::uint8_t>('a' + sent.size() % 26);
+  EXPECT_EQ(port.print(retried), 0x90);
+  EXPECT_TRUE(port.endJob());
+  EXPECT_EQ(contentOf(path), sent + static_cast<char>(retried));
 }
 
 TEST_F(FilePortTest, AMissingFileIsCreatedAndNothingIsWrittenWithoutBytes) {

@@ -24,10 +24,18 @@ termios jobModes(const termios& saved, SerialPort::Use use) {
 
 // The driver's output queue is empty, as far as it tells (a pseudo-terminal
 // always answers 0: what it took is with the reader already).
-bool queueEmpty(int fd) {
+int queuedBytes(int fd) {
   int queued = 0;
-  return ::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued == 0;
+  return ::ioctl(fd, TIOCOUTQ, &queued) != 0 ? 0 : queued;
 }
+
+bool queueEmpty(int fd) { return queuedBytes(fd) == 0; }
+
+// The transmitter takes the next byte while the driver holds fewer than
+// this many, as a UART with a 16-byte FIFO does: the line runs at its full
+// speed, and a printer's XOFF stops it within as many bytes as it would on
+// such a UART.
+constexpr int kTransmitterRoom = 16;
 
 constexpr short kLineGone = POLLHUP | POLLERR | POLLNVAL;
 
@@ -102,7 +110,11 @@ std::uint8_t SerialPort::lineStatus() {
   const short events = pollNow(line_.get(), POLLIN | POLLOUT);
   if ((events & POLLIN) != 0) status |= line_status::kDataReady;
   if ((events & kLineGone) != 0) return static_cast<std::uint8_t>(status | kGone);
-  if ((events & POLLOUT) != 0 && queueEmpty(line_.get())) status |= line_status::kTransmitterEmpty;
+  if ((events & POLLOUT) != 0) {
+    const int queued = queuedBytes(line_.get());
+    if (queued < kTransmitterRoom) status |= line_status::kHoldingRegisterEmpty;
+    if (queued == 0) status |= line_status::kShiftRegisterEmpty;
+  }
   return status;
 }
 

@@ -45,9 +45,11 @@ class SerialPort final : public PrinterPort {
   // still queued and had to be dropped (so that closing cannot hang on it).
   bool endJob() override;
 
-  // Serial side. Data ready from poll(POLLIN); both transmitter bits while
-  // the line takes output (POLLOUT: the reader of a pseudo-terminal reads)
-  // and the output queue is empty where the driver tells (TIOCOUTQ = 0);
+  // Serial side. Data ready from poll(POLLIN); while the line takes output
+  // (POLLOUT: the reader of a pseudo-terminal reads) the holding register
+  // is empty when the driver's output queue holds fewer than 16 bytes
+  // (TIOCOUTQ, where the driver tells), as on a UART with a 16-byte FIFO,
+  // and the shift register too when the queue is empty;
   // break, framing, parity and overrun when the line's error counters
   // (TIOCGICOUNT, where the driver keeps them) have grown since the last
   // character was received; the time-out bit, with both transmitter bits so
