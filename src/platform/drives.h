@@ -23,12 +23,11 @@ struct DirectoryEntry {
   friend bool operator==(const DirectoryEntry&, const DirectoryEntry&) = default;
 };
 
-// The host path of below (names separated by "\\" or "/", leading
-// separators allowed) inside the host directory base: the names as they are
-// typed, "." and empty names left out and ".." taking back the name before
-// it; base itself when below names nothing. None when ".." climbs above
-// base, so no path leaves the directory.
-inline std::optional<std::string> joinedHostPath(std::string base, std::string_view below) {
+// The names of below (separated by "\\" or "/", leading separators
+// allowed) as they are typed, "." and empty names left out and ".." taking
+// back the name before it. None when ".." climbs above the start, so no
+// path built from them leaves the directory it starts in.
+inline std::optional<std::vector<std::string_view>> normalNames(std::string_view below) {
   std::vector<std::string_view> names;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= below.size(); ++i) {
@@ -43,7 +42,16 @@ inline std::optional<std::string> joinedHostPath(std::string base, std::string_v
     }
     names.push_back(name);
   }
-  for (const std::string_view name : names) {
+  return names;
+}
+
+// The host path of below inside the host directory base: its normalNames
+// joined to base; base itself when below names nothing. None when ".."
+// climbs above base.
+inline std::optional<std::string> joinedHostPath(std::string base, std::string_view below) {
+  const std::optional<std::vector<std::string_view>> names = normalNames(below);
+  if (!names) return std::nullopt;
+  for (const std::string_view name : *names) {
     if (!base.ends_with('/')) base += '/';
     base += name;
   }

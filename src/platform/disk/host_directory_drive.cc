@@ -285,23 +285,11 @@ std::string hostNameIn(const std::string& directory, const std::string& typed) {
 }  // namespace
 
 int HostDirectoryDrive::hostPathFor(std::string_view below, std::string& hostPath) {
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= below.size(); ++i) {
-    if (i < below.size() && below[i] != '\\' && below[i] != '/') continue;
-    const std::string name(below.substr(start, i - start));
-    start = i + 1;
-    if (name.empty() || name == ".") continue;
-    if (name == "..") {
-      if (names.empty()) return dos::kPathNotFound;
-      names.pop_back();
-      continue;
-    }
-    names.push_back(name);
-  }
+  const std::optional<std::vector<std::string_view>> names = normalNames(below);
+  if (!names) return dos::kPathNotFound;
   std::string path = root_;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  for (const std::string& name : names) path = joined(path, hostNameIn(path, name));
+  for (const std::string_view name : *names) path = joined(path, hostNameIn(path, std::string(name)));
   hostPath = std::move(path);
   return 0;
 }
